@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Where the shared photographs are (read-only).
+QString testDataPath(const QString &relative = QString());
+// A folder for files a person may want to look at after a run (PNG renderings).
+QString testOutputPath(const QString &fileName);
+// Whether an external program is on PATH (tests that compare with other tools skip without it).
+bool haveTool(const QString &program);
+
+// Points HOME and the XDG folders at a fresh temporary folder for the test's lifetime.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved[5];
+};
