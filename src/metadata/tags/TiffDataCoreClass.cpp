@@ -1,5 +1,7 @@
 #include "metadata/tags/TiffDataCoreClass.h"
 
+#include <QStringDecoder>
+
 
 
 namespace {
@@ -217,4 +219,82 @@ QDateTime TiffDataCoreClass::stringToDate(const QString &text)
     const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
     QDateTime result(date, QTime(0, 0), Qt::LocalTime);
     return result.addSecs(qint64(hour) * 3600 + qint64(minute) * 60 + second);
+}
+
+// ---- typed tag properties
+
+int32_t TiffDataCoreClass::tagInt(const QString &key) const
+{
+    // Wraps like a 32-bit conversion: a LONG of 4294967295 reads as -1.
+    return int32_t(uint32_t(uint64_t(Lookup(key, 0, 1).toInt())));
+}
+
+double TiffDataCoreClass::tagDouble(const QString &key) const
+{
+    return Lookup(key, 0, 1).toDouble();
+}
+
+QString TiffDataCoreClass::tagText(const QString &key) const
+{
+    return Lookup(key, QString(), 1).toText();
+}
+
+QByteArray TiffDataCoreClass::tagBytes(const QString &key) const
+{
+    return Lookup(key, QByteArray(), 1).toBytes();
+}
+
+RationalRef TiffDataCoreClass::tagRational(const QString &key, bool freshDefault) const
+{
+    const TagValue v = Lookup(key, freshDefault ? TagValue(makeRational(0, 0, false)) : TagValue(), 1);
+    if (v.isRational())
+        return v.rational();
+    if (v.isNil())
+        return nullptr;
+    throw TagTypeMismatch(QStringLiteral("value 1 of \"%1\" is not a rational").arg(key).toStdString());
+}
+
+QDateTime TiffDataCoreClass::tagDate(const QString &key) const
+{
+    if (!hasKey(key))
+        return QDateTime();
+    return stringToDate(Value(key, 1).toText());
+}
+
+void TiffDataCoreClass::putTag(const QString &key, const TagValue &value, bool empty, EmptyRule rule)
+{
+    if (empty && rule != EmptyRule::Store) {
+        if (hasKey(key)) {
+            Remove(key, 1);
+            return;
+        }
+        if (rule == EmptyRule::RemoveOrIgnore)
+            return;
+    }
+    setValue(key, 1, value);
+}
+
+QString TiffDataCoreClass::dateText(const QDateTime &date)
+{
+    const QDate d = date.date();
+    const QTime t = date.time();
+    return QString::asprintf("%04d:%02d:%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
+}
+
+QString TiffDataCoreClass::fromUtf16LE(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decode(bytes);
+}
+
+QByteArray TiffDataCoreClass::toUtf16LE(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
 }

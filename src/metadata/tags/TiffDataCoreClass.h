@@ -24,6 +24,12 @@ class OutOfBoundsException : public TagStoreError {
 public:
     using TagStoreError::TagStoreError;
 };
+// A typed tag property met a value of another kind (a Rational property over a
+// tag that a file stored as SHORT, say).
+class TagTypeMismatch : public TagStoreError {
+public:
+    using TagStoreError::TagStoreError;
+};
 
 // A dictionary keyed by text that compares without regard to letter case.
 template <typename T>
@@ -121,6 +127,30 @@ protected:
 
     // Values of one key, for subclasses that walk or serialise their store.
     const TagValueList &valuesOf(const QString &key) const;
+
+    // Typed tag properties: each reads and writes value 1 of one key.
+    // Readers give the kind's default for an absent tag (0, empty, a fresh 0/0
+    // Rational, an invalid date).
+    int32_t tagInt(const QString &key) const;
+    double tagDouble(const QString &key) const;
+    QString tagText(const QString &key) const;
+    QByteArray tagBytes(const QString &key) const;
+    // The stored Rational itself; nullptr when value 1 is nil; throws
+    // TagTypeMismatch for a value of another kind.
+    RationalRef tagRational(const QString &key, bool freshDefault = true) const;
+    QDateTime tagDate(const QString &key) const;
+    // What a setter does with an empty value (0, empty text, nil).
+    enum class EmptyRule {
+        RemoveOrIgnore, // remove value 1 of a present tag; store nothing on an absent one
+        RemoveOrStore,  // remove value 1 of a present tag; store the empty value on an absent one
+        Store,          // the empty value is stored like any other
+    };
+    void putTag(const QString &key, const TagValue &value, bool empty, EmptyRule rule);
+    // Windows Explorer texts are UTF-16 little-endian, as files store them.
+    static QString fromUtf16LE(const QByteArray &bytes);
+    static QByteArray toUtf16LE(const QString &text);
+    // A date as the 19-character "YYYY:MM:DD HH:MM:SS" form of TIFF and EXIF.
+    static QString dateText(const QDateTime &date);
 
     std::optional<CaseInsensitiveHash<QString>> TagNameCache;
     std::optional<CaseInsensitiveHash<int>> TagTypeCache;

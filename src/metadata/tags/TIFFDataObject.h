@@ -1,0 +1,160 @@
+#pragma once
+
+#include "metadata/tags/TagProperties.h"
+#include "metadata/tags/TiffDataCoreClass.h"
+
+// The tags of one TIFF image file directory (IFD0, the thumbnail IFD1, a
+// SubIFD): names and types of the TIFF 6.0, TIFF/EP, private, DNG and Windows
+// tags, their value texts, and one typed property per tag over value 1.
+//
+// Baseline properties ignore an empty value (0, "", nullptr, an invalid date)
+// on an absent tag and remove value 1 of a present one, except those marked
+// Store. DNG and Windows properties store whatever they are given; a nullptr
+// Rational removes value 1.
+class TIFFDataObject : public TiffDataCoreClass {
+public:
+    TIFFDataObject();
+
+    // Table lookups, also used without an object (letter case ignored; "" and 0 when unknown).
+    static QString tableName(const QString &key);
+    static int tableType(const QString &key);
+
+    // Baseline TIFF tags
+    GLM_DOUBLE_PROPERTY(NewSubFileType, "00FE", RemoveOrIgnore)
+    GLM_INT_PROPERTY(SubFileType, "00FF", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(ImageWidth, "0100", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(ImageLength, "0101", RemoveOrIgnore)
+    GLM_INT_PROPERTY(BitsPerSample, "0102", RemoveOrIgnore)
+    GLM_INT_PROPERTY(Compression, "0103", RemoveOrIgnore)
+    GLM_INT_PROPERTY(PhotometricInterpretation, "0106", RemoveOrIgnore)
+    GLM_INT_PROPERTY(Threshholding, "0107", RemoveOrIgnore)
+    GLM_INT_PROPERTY(CellWidth, "0108", RemoveOrIgnore)
+    GLM_INT_PROPERTY(CellLength, "0109", RemoveOrIgnore)
+    GLM_INT_PROPERTY(FillOrder, "010A", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(DocumentName, "010D", Store)
+    GLM_TEXT_PROPERTY(ImageDescription, "010E", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(Description, "010E", Store)
+    GLM_TEXT_PROPERTY(Make, "010F", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(Model, "0110", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(StripOffsets, "0111", RemoveOrIgnore)
+    GLM_INT_PROPERTY(Orientation, "0112", RemoveOrIgnore)
+    GLM_INT_PROPERTY(SamplesPerPixel, "0115", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(RowsPerStrip, "0116", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(StripByteCounts, "0117", RemoveOrIgnore)
+    GLM_INT_PROPERTY(MinSampleValue, "0118", RemoveOrIgnore)
+    GLM_INT_PROPERTY(MaxSampleValue, "0119", RemoveOrIgnore)
+    GLM_RATIONAL_PROPERTY(XResolution, "011A", RemoveOrIgnore)
+    GLM_RATIONAL_PROPERTY(YResolution, "011B", RemoveOrIgnore)
+    GLM_INT_PROPERTY(PlanarConfiguration, "011C", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(PageName, "011D", Store)
+    GLM_RATIONAL_PROPERTY(XPosition, "011E", RemoveOrIgnore)
+    GLM_RATIONAL_PROPERTY(YPosition, "011F", RemoveOrIgnore)
+    GLM_INT_PROPERTY(FreeOffsets, "0120", RemoveOrIgnore)
+    GLM_INT_PROPERTY(FreeByteCounts, "0121", RemoveOrIgnore)
+    GLM_INT_PROPERTY(GrayResponseUnit, "0122", RemoveOrIgnore)
+    GLM_INT_PROPERTY(GrayResponseCurve, "0123", RemoveOrIgnore)
+    GLM_INT_PROPERTY(ResolutionUnit, "0128", RemoveOrIgnore)
+    GLM_INT_PROPERTY(PageNumber, "0129", Store)
+    GLM_INT_PROPERTY(TransferFunction, "012D", RemoveOrIgnore)
+    // Qt texts carry no encoding of their own: the text is kept as given and
+    // the writer decides the bytes of every ASCII tag alike.
+    GLM_TEXT_PROPERTY(Software, "0131", RemoveOrIgnore)
+    GLM_DATE_PROPERTY(DateTime, "0132", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(HostComputer, "013C", RemoveOrIgnore)
+    GLM_INT_PROPERTY(Predictor, "013D", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(WhitePoint, "013E", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(PrimaryChromaticities, "013F", RemoveOrIgnore)
+    GLM_INT_PROPERTY(ColorMap, "0140", RemoveOrIgnore)
+    GLM_INT_PROPERTY(HalftoneHints, "0141", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(TileWidth, "0142", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(TileLength, "0143", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(TileOffsets, "0144", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(TileByteCounts, "0145", RemoveOrIgnore)
+    GLM_INT_PROPERTY(InkSet, "014C", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(InkNames, "014D", RemoveOrIgnore)
+    GLM_INT_PROPERTY(NumberOfInks, "014E", RemoveOrIgnore)
+    GLM_INT_PROPERTY(DotRange, "0150", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(TargetPrinter, "0151", RemoveOrIgnore)
+    GLM_INT_PROPERTY(Extra1Samples, "0152", RemoveOrIgnore)
+    GLM_INT_PROPERTY(SampleFormat, "0153", RemoveOrIgnore)
+    GLM_INT_PROPERTY(SMinSampleValue, "0154", RemoveOrIgnore)
+    GLM_INT_PROPERTY(SMaxSampleValue, "0155", RemoveOrIgnore)
+    GLM_INT_PROPERTY(TransferRange, "0156", RemoveOrIgnore)
+    GLM_INT_PROPERTY(JPEGProc, "0200", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(JPEGInterchangeFormat, "0201", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(JPEGInterchangeFormatLength, "0202", RemoveOrIgnore)
+    GLM_INT_PROPERTY(JPEGRestatInterval, "0203", RemoveOrIgnore)
+    GLM_INT_PROPERTY(JPEGLosslessPredictors, "0205", RemoveOrIgnore)
+    GLM_INT_PROPERTY(JPEGPointTransforms, "0206", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(JPEGQTables, "0207", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(JPEGDCTables, "0208", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(JPEGACTables, "0209", RemoveOrIgnore)
+    GLM_RATIONAL_PROPERTY(YCBCRCoefficients, "0211", RemoveOrIgnore)
+    GLM_INT_PROPERTY(YCBCRSubSampling, "0212", RemoveOrIgnore)
+    GLM_INT_PROPERTY(YCBCRPositioning, "0213", RemoveOrIgnore)
+    GLM_DOUBLE_PROPERTY(ReferenceBlackWhite, "0214", RemoveOrIgnore)
+    GLM_TEXT_PROPERTY(Copyright, "8298", RemoveOrIgnore)
+
+    // Artist, DNG and Windows tags
+    GLM_TEXT_PROPERTY(Artist, "013B", Store)
+    GLM_BYTES_PROPERTY(DNGVersion, "C612", Store)
+    GLM_BYTES_PROPERTY(DNGBackwardVersion, "C613", Store)
+    GLM_TEXT_PROPERTY(UniqueCameraModel, "C614", Store)
+    GLM_TEXT_PROPERTY(LocalizedCameraModel, "C615", Store)
+    GLM_BYTES_PROPERTY(CFAPlaneColor, "C616", Store)
+    GLM_INT_PROPERTY(CFALayout, "C617", Store)
+    GLM_INT_PROPERTY(LinearizationTable, "C618", Store)
+    GLM_INT_PROPERTY(BlackLevelRepeatDim, "C619", Store)
+    GLM_INT_PROPERTY(BlackLevel, "C61A", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(BlackLevelDeltaH, "C61B", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(BlackLevelDeltaV, "C61C", Store)
+    GLM_INT_PROPERTY(WhiteLevel, "C61D", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(DefaultScale, "C61E", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(BestQualityScale, "C65C", Store)
+    GLM_INT_PROPERTY(DefaultCropOrigin, "C61F", Store)
+    GLM_INT_PROPERTY(DefaultCropSize, "C620", Store)
+    GLM_INT_PROPERTY(CalibrationIlluminant1, "C65A", Store)
+    GLM_INT_PROPERTY(CalibrationIlluminant2, "C65B", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(ColorMatrix1, "C621", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(ColorMatrix2, "C622", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(CameraCalibration1, "C623", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(CameraCalibration2, "C624", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(ReductionMatrix1, "C625", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(ReductionMatrix2, "C626", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(AnalogBalance, "C627", Store)
+    GLM_INT_PROPERTY(AsShotNeutral, "C628", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(AsShotWhiteXY, "C629", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(BaseLineExposure, "C62A", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(BaselineNoise, "C62B", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(BaselineSharpness, "C62C", Store)
+    GLM_INT_PROPERTY(BayerGreenSplit, "C62D", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(LinearResponseLimit, "C62E", Store)
+    GLM_TEXT_PROPERTY(CameraSerialNumber, "C62F", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(LensInfo, "C630", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(ChromaBlurRadius, "C631", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(AntiAliasStrength, "C632", Store)
+    GLM_BYTES_PROPERTY(DNGPrivateData, "C634", Store)
+    GLM_INT_PROPERTY(MakerNoteSafety, "C635", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(ShadowScale, "C633", Store)
+    GLM_BYTES_PROPERTY(RawDataUniqueID, "C65D", Store)
+    GLM_TEXT_PROPERTY(OriginalRawFileName, "C68B", Store)
+    GLM_BYTES_PROPERTY(OriginalRawFileData, "C68C", Store)
+    GLM_INT_PROPERTY(ActiveArea, "C68D", Store)
+    GLM_INT_PROPERTY(MaskedAreas, "C68E", Store)
+    GLM_BYTES_PROPERTY(AsShotICCProfile, "C68F", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(AsShotPreProfileMatrix, "C690", Store)
+    GLM_BYTES_PROPERTY(CurrentICCProfile, "C691", Store)
+    GLM_NULLABLE_RATIONAL_PROPERTY(CurrentPreProfileMatrix, "C692", Store)
+    GLM_INT_PROPERTY(WindowsRating, "4746", Store)
+    GLM_BYTES_PROPERTY(MicrosoftDigitalImageProTags, "4747", Store)
+    GLM_WINDOWS_TEXT_PROPERTY(WindowsTitle, "9C9B", Store)
+    GLM_WINDOWS_TEXT_PROPERTY(WindowsComment, "9C9C", Store)
+    GLM_WINDOWS_TEXT_PROPERTY(WindowsAuthor, "9C9D", Store)
+    GLM_WINDOWS_TEXT_PROPERTY(WindowsKeywords, "9C9E", Store)
+    GLM_WINDOWS_TEXT_PROPERTY(WindowsSubject, "9C9F", Store)
+
+protected:
+    QString Event_handleStringValue(const QString &key, const TagValue &value) override;
+    QString Event_ReturnTagName(const QString &key) override;
+    int Event_ReturnTagType(const QString &key) override;
+};
