@@ -1,0 +1,260 @@
+#include "sets/WatermarkSetObject.h"
+
+#include "core/ErrorReporter.h"
+#include "core/Localized.h"
+#include "core/SafeFile.h"
+#include "sets/BinaryDictionary.h"
+#include "sets/LegacyStyledTextMarkup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <variant>
+
+namespace {
+
+using W = WatermarkSetObject;
+using Member = std::variant<std::monostate, int W::*, bool W::*, QString W::*, QColor W::*>;
+
+// The plain stored fields, in the order they are written. The fields with rules
+// of their own (picture file, offsets, effect, text, version, date, identifier)
+// are handled around this table.
+struct PlainKey {
+    const char *key;
+    Member member;
+    int fallback;   // for Integer fields
+};
+const PlainKey kPlainKeys[] = {
+    {"WatermarkLocation", &W::Location, 0},
+    {"WatermarkTransparency", &W::Translucency, 0},
+    {"watermarkrotate", &W::Rotation, 0},
+    {"watermarkrepeat", &W::Repeat, 0},
+    {"WatermarkMode", &W::Mode, 0},
+    {"WatermarkImageRelativeLocation", &W::ImageRealtiveLocation, 0},
+    {"WatermarkImageKnockOutWhite", &W::knockOutWhiteFromPicture, 0},
+    {"WatermarkScaleWithinUse", &W::Scale, 0},
+    {"WatermarkScaleWithinPercentage", &W::ScaleValue, 100},
+    {"WatermarkBackgroundUse", &W::Background, 0},
+    // Written with a capital G; read as "BackgroundShape", the same key to a dictionary.
+    {"BackGroundShape", &W::backgroundShape, 0},
+    {"WatermarkBackgroundColor", &W::backgroundColor, 0},
+    {"WatermarkBackgroundTransparency", &W::backgroundTransluncy, 0},
+    {"Name", &W::Name, 0},
+    {"Creator", &W::Creator, 0},
+};
+
+QString key(const char *k) { return QString::fromLatin1(k); }
+
+// Names a file system or the sets folder would misread: a path separator, a
+// parent-folder step, control characters, a leading dot that hides the file.
+QString safeFileNamePart(QString part)
+{
+    for (QChar &c : part)
+        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
+    part.replace(QStringLiteral(".."), QStringLiteral("__"));
+    if (part.startsWith(u'.')) part[0] = u'_';
+    return part;
+}
+
+// Writes bytes as a new file at target, never replacing one: a temporary file in
+// the same folder, renamed only when the name is still free.
+enum class NewFile { Written, NameTaken, Failed };
+NewFile writeNewFile(const QString &target, const QByteArray &bytes, QString *error)
+{
+    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.glmy-XXXXXX"));
+    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
+        if (error) *error = temp.errorString();
+        return NewFile::Failed;
+    }
+    temp.close();
+    SetsServices::setMacCodes(temp.fileName(), WatermarkSetObject::watermarkFileCodes());
+    if (SafeFile::renameNoReplace(temp.fileName(), target, error)) {
+        temp.setAutoRemove(false);
+        return NewFile::Written;
+    }
+    return QFileInfo::exists(target) ? NewFile::NameTaken : NewFile::Failed;
+}
+
+} // namespace
+
+WatermarkSetObject::WatermarkSetObject()
+    : CreatedDate(QDateTime::currentDateTime()), mText(std::make_shared<StyledText>())
+{
+    Creator = SetsServices::userName();
+    mID = SetsServices::generateUniqueFileID();
+}
+
+DictionaryPtr WatermarkSetObject::Settings() const
+{
+    auto d = Dictionary::create();
+    d->setValue(key("WatermarkPictureFile"), SetsServices::folderitemSave(PictureFile.absolutePath()));
+    auto put = [&](const PlainKey &k) {
+        std::visit([&](auto m) {
+            if constexpr (!std::is_same_v<decltype(m), std::monostate>) d->setValue(key(k.key), DictValue(this->*m));
+        }, k.member);
+    };
+    put(kPlainKeys[0]);   // location
+    put(kPlainKeys[1]);   // translucency
+    d->setValue(key("OffSetX"), OffSetX);
+    d->setValue(key("OffSetY"), OffSetY);
+    d->setValue(key("Effect"), Effect);
+    put(kPlainKeys[2]);   // rotation
+    put(kPlainKeys[3]);   // repeat
+    put(kPlainKeys[4]);   // mode
+    d->setValue(key("Text"), DictValue::fromBytes(StyledTextExtensions::rawStyleData(mText ? *mText : StyledText())));
+    put(kPlainKeys[5]);
+    put(kPlainKeys[6]);
+    d->setValue(key("GlimmerlaySetVersion"), SetsServices::applicationVersion());
+    for (size_t i = 7; i < std::size(kPlainKeys); ++i) put(kPlainKeys[i]);
+    d->setValue(key("CreatedDate"), CreatedDate);
+    d->setValue(key("ID"), mID);
+    return d;
+}
+
+void WatermarkSetObject::setSettings(const Dictionary &d)
+{
+    if (d.HasKey(key("WatermarkPictureFile")))
+        PictureFile = FolderItem(SetsServices::folderitemLoad(d.Value(key("WatermarkPictureFile")).toString()));
+    for (const PlainKey &k : kPlainKeys) {
+        std::visit([&](auto m) {
+            using M = decltype(m);
+            if constexpr (std::is_same_v<M, int W::*>)
+                this->*m = d.Lookup(key(k.key), k.fallback).toInteger();
+            else if constexpr (std::is_same_v<M, bool W::*>)
+                this->*m = d.Lookup(key(k.key), false).toBoolean();
+            else if constexpr (std::is_same_v<M, QString W::*>)
+                this->*m = d.Lookup(key(k.key), QString()).toString();
+            else if constexpr (std::is_same_v<M, QColor W::*>)
+                this->*m = d.Lookup(key(k.key), QColor(0, 0, 0)).toColor();
+        }, k.member);
+    }
+    // Older sets kept one offset and called the effect a text style; they win.
+    if (d.HasKey(key("WatermarkOffset"))) {
+        OffSetX = d.Value(key("WatermarkOffset")).toInteger();
+    } else {
+        OffSetX = d.Lookup(key("OffSetX"), 0).toInteger();
+        OffSetY = d.Lookup(key("OffSetY"), 0).toInteger();
+    }
+    Effect = d.Lookup(key(d.HasKey(key("WatermarkTextStyle")) ? "WatermarkTextStyle" : "Effect"), 0).toInteger();
+    if (d.HasKey(key("WatermarkTextAndStyleData"))) {
+        mText = LegacyStyledTextMarkup::convertStyledTextBFtoStyledText(d.Value(key("WatermarkTextAndStyleData")).toString());
+    } else {
+        mText = std::make_shared<StyledText>();
+        StyledTextExtensions::setRawStyleData(*mText, d.Lookup(key("Text"), QString()).toBytes());
+    }
+    const QDateTime created = d.Lookup(key("CreatedDate"), DictValue()).toDate();
+    CreatedDate = created.isValid() ? created : QDateTime::currentDateTime();
+    const QString id = d.Lookup(key("ID"), QString()).toString();
+    mID = d.HasKey(key("ID")) ? id : SetsServices::generateUniqueFileID();
+}
+
+QString WatermarkSetObject::NewFileName(const QString &setName, int counter)
+{
+    // The first 22 characters, not cutting a character in two.
+    QString prefix;
+    int characters = 0;
+    for (qsizetype i = 0; i < setName.size() && characters < 22; ++i, ++characters) {
+        prefix += setName[i];
+        if (setName[i].isHighSurrogate() && i + 1 < setName.size()) prefix += setName[++i];
+    }
+    const QString tag = (QStringLiteral("000") + QString::number(counter, 16).toUpper()).right(4);
+    return safeFileNamePart(prefix) + tag + u'.' + QLatin1String(kExtension);
+}
+
+FolderItem WatermarkSetObject::fileInSetsFolder(const QString &folder) const
+{
+    if (Filename.isEmpty() || Filename.contains(u'/') || Filename == u"." || Filename == u"..") return FolderItem();
+    return FolderItem(folder + u'/' + Filename);
+}
+
+bool WatermarkSetObject::isOwnFile(const QString &path) const
+{
+    const DictionaryPtr d = BinaryDictionary::OpenAsBinaryDictionary(FolderItem(path));
+    return d && d->Value(key("ID")).toString().compare(mID, Qt::CaseInsensitive) == 0;
+}
+
+bool WatermarkSetObject::Save()
+{
+    DebugPoint dp("WatermarkSetObject", "Save");
+    const QString folder = SetsServices::watermarkSetFolder();
+    const QByteArray bytes = BinaryDictionary::BinaryStringFromDictionary(Settings());
+    QString error;
+    QString target;
+    const auto fail = [&] {
+        ErrorReporter::LogItem(QStringLiteral("WatermarkSetObject.Save: ") + target + QStringLiteral(": ") + error);
+        SetsServices::alert(Localized("WatermarkSetObject.kFailedToCreate", QStringLiteral("failed to create: ")) + target);
+        return false;
+    };
+
+    // The set's own file is rewritten in place. A file of that name that belongs
+    // to another set (a set file imported under a name already used) is left
+    // alone, and this set gets a new name instead.
+    if (const FolderItem current = fileInSetsFolder(folder); !current.isNull()) {
+        target = current.absolutePath();
+        if (!QFileInfo::exists(target)) {
+            const NewFile result = writeNewFile(target, bytes, &error);
+            if (result == NewFile::Failed) return fail();
+            if (result == NewFile::Written) {
+                Dirty = false;
+                return true;
+            }
+        } else if (isOwnFile(target)) {
+            const auto codes = SetsServices::macCodes(target);
+            if (!SafeFile::writeBytes(target, bytes, &error)) return fail();
+            SetsServices::setMacCodes(target, codes);
+            Dirty = false;
+            return true;
+        }
+    }
+
+    dp.step(QStringLiteral("choosing a file name"));
+    for (int counter = 0; counter <= 0xFFFF; ++counter) {
+        const QString name = NewFileName(Name, counter);
+        target = folder + u'/' + name;
+        if (QFileInfo::exists(target)) continue;
+        const NewFile result = writeNewFile(target, bytes, &error);
+        if (result == NewFile::Failed) return fail();
+        if (result == NewFile::Written) {
+            Filename = name;
+            Dirty = false;
+            return true;
+        }
+    }
+    target = folder + u'/' + NewFileName(Name, 0);
+    error = QStringLiteral("every file name for this set's name is taken");
+    return fail();
+}
+
+bool WatermarkSetObject::Load(const FolderItem &file)
+{
+    DebugPoint dp("WatermarkSetObject", "Load");
+    const DictionaryPtr d = BinaryDictionary::OpenAsBinaryDictionary(file);
+    if (!d) return false;
+    setSettings(*d);
+    Filename = file.name();
+    return true;
+}
+
+void WatermarkSetObject::DeleteFile()
+{
+    DebugPoint dp("WatermarkSetObject", "DeleteFile");
+    const FolderItem file = fileInSetsFolder(SetsServices::watermarkSetFolder());
+    if (file.isNull() || !QFileInfo(file.absolutePath()).isFile()) return;
+    QString error;
+    if (!SetsServices::moveToTrash(file.absolutePath(), &error))
+        ErrorReporter::LogItem(QStringLiteral("WatermarkSetObject.DeleteFile: ") + file.absolutePath() + QStringLiteral(": ") + error);
+}
+
+void WatermarkSetObject::SaveIfDirty()
+{
+    if (Dirty) Save();
+}
+
+WatermarkSetObjectPtr WatermarkSetObject::Clone() const
+{
+    auto copy = std::make_shared<WatermarkSetObject>();
+    copy->setSettings(*Settings());
+    copy->mID = SetsServices::generateUniqueFileID();
+    copy->Filename.clear();
+    return copy;
+}
