@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ErrorReporter.h"
+
+#include <QString>
+
+// The places and texts of the crash detector, and the stand-in for the system's
+// crash reporter: fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT)
+// append the failing thread's debug-point trail and a backtrace to the crash
+// log before the process dies. SIGKILL cannot be caught; the marker that lives
+// from start-up to a normal quit is what tells the next start about it.
+class CrashDetector {
+public:
+    // Documents/<AppName>.crashdector
+    static QString markerPath();
+    // The Logs folder's "CrashReporter" folder.
+    static QString crashReporterFolder();
+    // <display name of the application's file, less ".app">.crash.log
+    static QString crashLogName();
+    static QString crashLogPath() { return crashReporterFolder() + QLatin1Char('/') + crashLogName(); }
+    static QString crashReportText();
+
+    // Sets the fatal-signal handlers that write the crash log (once per process).
+    static void armSignalHandlers();
+    static bool armed();
+
+    // Keeps the async-signal-safe copy of this thread's trail current.
+    static void noteTrail(const QList<DebugTrail::Entry> &entries);
+};
