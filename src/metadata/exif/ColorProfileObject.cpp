@@ -2,6 +2,7 @@
 
 #include "core/ByteReader.h"
 #include "core/ErrorReporter.h"
+#include "metadata/exif/ExifTexts.h"
 #include "metadata/tags/NumberFormat.h"
 #include "metadata/tags/TagTable.h"
 
@@ -12,45 +13,45 @@ struct SignatureText {
     const char *text;
 };
 
-constexpr SignatureText kIccTagNames[] = {
-    {"A2B0", "AToB0"},
-    {"A2B1", "AToB1"},
-    {"A2B2", "AToB2"},
-    {"bXYZ", "blueMatrixColumn"},
-    {"bTRC", "blueTRC"},
-    {"B2A0", "BToA0"},
-    {"B2A1", "BToA1"},
-    {"B2A2", "BToA2"},
-    {"calt", "calibrationDateTime"},
-    {"targ", "charTarget"},
-    {"chad", "chromaticAdaptation"},
-    {"chrm", "chromaticity"},
-    {"clro", "colorantOrderTag"},
-    {"clrt", "colorantTable"},
-    {"clot", "colorantTableOut"},
-    {"cprt", "copyright"},
-    {"dmnd", "deviceMfgDesc"},
-    {"dmdd", "deviceModelDesc"},
-    {"gamt", "gamut"},
-    {"gXYZ", "greenMatrixColumn"},
-    {"gTRC", "greenTRC"},
-    {"lumi", "luminance"},
-    {"meas", "measurement"},
-    {"bkpt", "mediaBlackPoint"},
-    {"wtpt", "mediaWhitePoint"},
-    {"ncl2", "namedColor2"},
-    {"resp", "outputResponse"},
-    {"pre0", "preview0"},
-    {"pre1", "preview1"},
-    {"pre2", "preview2"},
-    {"desc", "profileDescription"},
-    {"pseq", "profileSequenceDesc"},
-    {"rXYZ", "redmatrixColumn"},
-    {"rTRC", "redTRC"},
-    {"tech", "technology"},
-    {"vued", "viewingCondDesc"},
-    {"view", "ViewingConditions"},
-    {"kTRC", "grayTRC"},
+constexpr TagRow kIccTagNames[] = {
+    {"A2B0", "AToB0", 0},
+    {"A2B1", "AToB1", 0},
+    {"A2B2", "AToB2", 0},
+    {"bXYZ", "blueMatrixColumn", 0},
+    {"bTRC", "blueTRC", 0},
+    {"B2A0", "BToA0", 0},
+    {"B2A1", "BToA1", 0},
+    {"B2A2", "BToA2", 0},
+    {"calt", "calibrationDateTime", 0},
+    {"targ", "charTarget", 0},
+    {"chad", "chromaticAdaptation", 0},
+    {"chrm", "chromaticity", 0},
+    {"clro", "colorantOrderTag", 0},
+    {"clrt", "colorantTable", 0},
+    {"clot", "colorantTableOut", 0},
+    {"cprt", "copyright", 0},
+    {"dmnd", "deviceMfgDesc", 0},
+    {"dmdd", "deviceModelDesc", 0},
+    {"gamt", "gamut", 0},
+    {"gXYZ", "greenMatrixColumn", 0},
+    {"gTRC", "greenTRC", 0},
+    {"lumi", "luminance", 0},
+    {"meas", "measurement", 0},
+    {"bkpt", "mediaBlackPoint", 0},
+    {"wtpt", "mediaWhitePoint", 0},
+    {"ncl2", "namedColor2", 0},
+    {"resp", "outputResponse", 0},
+    {"pre0", "preview0", 0},
+    {"pre1", "preview1", 0},
+    {"pre2", "preview2", 0},
+    {"desc", "profileDescription", 0},
+    {"pseq", "profileSequenceDesc", 0},
+    {"rXYZ", "redmatrixColumn", 0},
+    {"rTRC", "redTRC", 0},
+    {"tech", "technology", 0},
+    {"vued", "viewingCondDesc", 0},
+    {"view", "ViewingConditions", 0},
+    {"kTRC", "grayTRC", 0},
 };
 
 constexpr SignatureText kTechnologies[] = {
@@ -145,19 +146,14 @@ ColorProfileObject::ColorProfileObject()
 
 void ColorProfileObject::Event_CreateTagNameCache()
 {
-    TagNameCache.emplace();
-    for (const SignatureText &row : kIccTagNames)
-        TagNameCache->insert(QLatin1String(row.signature), QLatin1String(row.text));
+    fillTagNameCache(kIccTagNames);
 }
 
 QString ColorProfileObject::Event_handleStringValue(const QString &key, const TagValue &value)
 {
     const QByteArray bytes = value.toBytes();
     if (key.compare(QLatin1String("0000"), Qt::CaseInsensitive) == 0) {
-        QStringList parts;
-        for (const char b : bytes.left(4))
-            parts << QString::number(uint8_t(b));
-        return parts.join(QLatin1Char('.'));
+        return dottedBytes(bytes);
     }
     if (key.compare(QLatin1String("tech"), Qt::CaseInsensitive) == 0) {
         const char *text = bytes.size() >= 12 ? lookUp(kTechnologies, bytes.mid(8, 4)) : nullptr;

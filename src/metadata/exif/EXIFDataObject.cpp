@@ -181,11 +181,6 @@ constexpr FlashRow kFlashRows[] = {
     {2, 1, "1", "Red-eye reduction supported"},
 };
 
-int32_t valueNumber(const TagValue &value)
-{
-    return int32_t(uint32_t(uint64_t(value.toInt())));
-}
-
 QString userCommentText(const QByteArray &bytes)
 {
     const QString code = TiffDataCoreClass::AsHex(bytes.left(8));
@@ -261,16 +256,12 @@ EXIFDataObject::EXIFDataObject()
 
 void EXIFDataObject::Event_CreateTagNameCache()
 {
-    TagNameCache.emplace();
-    for (const TagRow &row : kExifTags)
-        TagNameCache->insert(QLatin1String(row.key), QString::fromUtf8(row.name));
+    fillTagNameCache(kExifTags);
 }
 
 void EXIFDataObject::Event_CreateTagTypeCache()
 {
-    TagTypeCache.emplace();
-    for (const TagRow &row : kExifTags)
-        TagTypeCache->insert(QLatin1String(row.key), row.type);
+    fillTagTypeCache(kExifTags);
 }
 
 QString EXIFDataObject::Event_handleStringValue(const QString &key, const TagValue &value)
@@ -281,7 +272,7 @@ QString EXIFDataObject::Event_handleStringValue(const QString &key, const TagVal
     } else if (sameKey(key, "9000") || sameKey(key, "A000")) {
         result = versionText(value.toText(), QStringLiteral("-#.##"));
     } else if (sameKey(key, "A001")) {
-        const int32_t n = valueNumber(value);
+        const int32_t n = value.toInt32();
         result = n == 1 ? QStringLiteral("sRGB")
                  : n == 65535 ? QStringLiteral("Uncalibrated")
                               : QStringLiteral("Other (%1)").arg(n);
@@ -292,17 +283,17 @@ QString EXIFDataObject::Event_handleStringValue(const QString &key, const TagVal
     } else if (sameKey(key, "9206")) {
         result = withUnit(value, " meters");
     } else if (sameKey(key, "9209")) {
-        result = flashText(valueNumber(value));
+        result = flashText(value.toInt32());
     } else if (sameKey(key, "920A")) {
         result = withUnit(value, " mm");
     } else if (sameKey(key, "A210")) {
-        result = valueNumber(value) == 2 ? QStringLiteral("Inch") : QStringLiteral("cm");
+        result = value.toInt32() == 2 ? QStringLiteral("Inch") : QStringLiteral("cm");
     } else if (sameKey(key, "A300")) {
         result = firstByte(value) == 3 ? QStringLiteral("DSC") : QString();
     } else if (sameKey(key, "A301")) {
         result = firstByte(value) == 1 ? QStringLiteral("Directly photographed image") : QString();
     } else if (hasValueRows(kExifValueTexts, key)) {
-        if (const char *text = findValueText(kExifValueTexts, key, valueNumber(value)))
+        if (const char *text = findValueText(kExifValueTexts, key, value.toInt32()))
             result = QString::fromUtf8(text);
         else if (sameKey(key, "8822"))
             result = QStringLiteral("reserved");

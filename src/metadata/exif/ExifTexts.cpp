@@ -17,3 +17,11 @@ QString versionText(const QString &text, const QString &pattern)
     const QString joined = text.left(2) + QLatin1Char('.') + text.right(2);
     return formatNumber(TagValue(joined).toDouble(), pattern);
 }
+
+QString dottedBytes(const QByteArray &bytes)
+{
+    QStringList parts;
+    for (const char b : bytes.left(4))
+        parts << QString::number(uint8_t(b));
+    return parts.join(QLatin1Char('.'));
+}

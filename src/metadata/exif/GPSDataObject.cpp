@@ -1,5 +1,6 @@
 #include "metadata/exif/GPSDataObject.h"
 
+#include "metadata/exif/ExifTexts.h"
 #include "metadata/tags/TagTable.h"
 
 namespace {
@@ -109,27 +110,19 @@ GPSDataObject::GPSDataObject()
 
 void GPSDataObject::Event_CreateTagNameCache()
 {
-    TagNameCache.emplace();
-    for (const TagRow &row : kGpsTags)
-        TagNameCache->insert(QLatin1String(row.key), QString::fromUtf8(row.name));
+    fillTagNameCache(kGpsTags);
 }
 
 void GPSDataObject::Event_CreateTagTypeCache()
 {
-    TagTypeCache.emplace();
-    for (const TagRow &row : kGpsTags)
-        TagTypeCache->insert(QLatin1String(row.key), row.type);
+    fillTagTypeCache(kGpsTags);
 }
 
 QString GPSDataObject::Event_handleStringValue(const QString &key, const TagValue &value)
 {
     if (sameKey(key, "0000")) {
-        // The version bytes in decimal, joined by points (2.2.0.0); a short
-        // value shows the bytes it has.
-        QStringList parts;
-        for (const char b : value.toBytes().left(4))
-            parts << QString::number(uint8_t(b));
-        return parts.join(QLatin1Char('.'));
+        // A short version shows the bytes it has.
+        return dottedBytes(value.toBytes());
     }
     if (sameKey(key, "0005")) {
         const QByteArray b = value.toBytes();
@@ -138,7 +131,7 @@ QString GPSDataObject::Event_handleStringValue(const QString &key, const TagValu
     if (sameKey(key, "000A"))
         return numberText(key, TagValue(value.toText().trimmed()).toDouble());
     if (sameKey(key, "001E"))
-        return numberText(key, double(int32_t(uint32_t(uint64_t(value.toInt())))));
+        return numberText(key, double(value.toInt32()));
     if (isLetterKey(key))
         return letterText(key, value.toText());
     if (TagType(key) == 7)

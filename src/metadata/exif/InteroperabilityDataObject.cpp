@@ -22,16 +22,12 @@ InteroperabilityDataObject::InteroperabilityDataObject()
 
 void InteroperabilityDataObject::Event_CreateTagNameCache()
 {
-    TagNameCache.emplace();
-    for (const TagRow &row : kInteroperabilityTags)
-        TagNameCache->insert(QLatin1String(row.key), QString::fromUtf8(row.name));
+    fillTagNameCache(kInteroperabilityTags);
 }
 
 void InteroperabilityDataObject::Event_CreateTagTypeCache()
 {
-    TagTypeCache.emplace();
-    for (const TagRow &row : kInteroperabilityTags)
-        TagTypeCache->insert(QLatin1String(row.key), row.type);
+    fillTagTypeCache(kInteroperabilityTags);
 }
 
 QString InteroperabilityDataObject::Event_handleStringValue(const QString &key, const TagValue &value)

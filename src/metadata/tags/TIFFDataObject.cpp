@@ -287,12 +287,6 @@ constexpr ValueTextRow kTiffValueTexts[] = {
     {"00FE", 1, "Low Resolution Version"},
 };
 
-// The value's number as a framework conversion gives it: 32 bits, wrapping.
-int32_t valueNumber(const TagValue &value)
-{
-    return int32_t(uint32_t(uint64_t(value.toInt())));
-}
-
 bool isWindowsTextKey(const QString &key)
 {
     for (const char *k : {"4747", "9C9B", "9C9C", "9C9D", "9C9E", "9C9F"})
@@ -344,7 +338,7 @@ QString TIFFDataObject::Event_handleStringValue(const QString &key, const TagVal
 {
     QString result;
     if (hasValueRows(kTiffValueTexts, key)) {
-        const int32_t number = valueNumber(value);
+        const int32_t number = value.toInt32();
         if (const char *text = findValueText(kTiffValueTexts, key, number))
             result = QString::fromUtf8(text);
         else if (sameKey(key, "0103"))

@@ -52,6 +52,8 @@ public:
     bool isString() const { return isText() || isBytes(); }
 
     int64_t toInt() const;
+    // As a 32-bit signed number, wrapping: a LONG of 4294967295 gives -1.
+    int32_t toInt32() const { return int32_t(uint32_t(uint64_t(toInt()))); }
     double toDouble() const;
     QString toText() const;
     // Bytes as they are; a text as UTF-8; a number as its decimal digits.

@@ -153,6 +153,20 @@ void TiffDataCoreClass::Set(const QString &key, const TagValue &value, int index
 
 // ---- names, types, value texts, dates
 
+void TiffDataCoreClass::fillTagNameCache(std::span<const TagRow> rows)
+{
+    TagNameCache.emplace();
+    for (const TagRow &row : rows)
+        TagNameCache->insert(QLatin1String(row.key), QString::fromUtf8(row.name));
+}
+
+void TiffDataCoreClass::fillTagTypeCache(std::span<const TagRow> rows)
+{
+    TagTypeCache.emplace();
+    for (const TagRow &row : rows)
+        TagTypeCache->insert(QLatin1String(row.key), row.type);
+}
+
 QString TiffDataCoreClass::TagName(const QString &key)
 {
     if (!TagNameCache)
@@ -225,8 +239,7 @@ QDateTime TiffDataCoreClass::stringToDate(const QString &text)
 
 int32_t TiffDataCoreClass::tagInt(const QString &key) const
 {
-    // Wraps like a 32-bit conversion: a LONG of 4294967295 reads as -1.
-    return int32_t(uint32_t(uint64_t(Lookup(key, 0, 1).toInt())));
+    return Lookup(key, 0, 1).toInt32();
 }
 
 double TiffDataCoreClass::tagDouble(const QString &key) const

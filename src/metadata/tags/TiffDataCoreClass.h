@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metadata/tags/MetaDataOwner.h"
+#include "metadata/tags/TagTable.h"
 #include "metadata/tags/TagValue.h"
 
 #include <QByteArray>
@@ -151,6 +152,10 @@ protected:
     static QByteArray toUtf16LE(const QString &text);
     // A date as the 19-character "YYYY:MM:DD HH:MM:SS" form of TIFF and EXIF.
     static QString dateText(const QDateTime &date);
+
+    // For the cache events: a new cache filled from a constant table.
+    void fillTagNameCache(std::span<const TagRow> rows);
+    void fillTagTypeCache(std::span<const TagRow> rows);
 
     std::optional<CaseInsensitiveHash<QString>> TagNameCache;
     std::optional<CaseInsensitiveHash<int>> TagTypeCache;

@@ -1,4 +1,4 @@
-#include "../tags/QtPrinters.h"
+#include "../tags/MetadataTestSupport.h"
 #include "core/ByteReader.h"
 #include "metadata/exif/ColorProfileObject.h"
 

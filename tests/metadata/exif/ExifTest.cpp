@@ -1,18 +1,10 @@
-#include "../tags/QtPrinters.h"
+#include "../tags/MetadataTestSupport.h"
 #include "metadata/exif/EXIFDataObject.h"
 #include "metadata/tags/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 class ExposedExif : public EXIFDataObject {
 public:

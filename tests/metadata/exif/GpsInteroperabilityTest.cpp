@@ -1,4 +1,4 @@
-#include "../tags/QtPrinters.h"
+#include "../tags/MetadataTestSupport.h"
 #include "metadata/exif/GPSDataObject.h"
 #include "metadata/exif/InteroperabilityDataObject.h"
 #include "metadata/tags/NumberFormat.h"
@@ -6,14 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 // The field formats the common tag vocabulary gives the GPS tags, tag by tag.
 TEST(GPSDataObject, TypesAgreeWithCommonTagFormats)

@@ -1,4 +1,4 @@
-#include "../tags/QtPrinters.h"
+#include "../tags/MetadataTestSupport.h"
 #include "metadata/exif/DCTProfileObject.h"
 #include "metadata/exif/ImageSummaryObject.h"
 #include "metadata/exif/JFIFDataObject.h"
@@ -6,14 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 TEST(DCTProfileObject, SplitsAndKeepsThePayload)
 {

@@ -1,18 +1,10 @@
-#include "QtPrinters.h"
+#include "MetadataTestSupport.h"
 #include "metadata/tags/NumberFormat.h"
 #include "metadata/tags/TIFFDataObject.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 TEST(TIFFDataObject, NameAndTypeTables)
 {

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "MetadataTestSupport.h"
 #include "metadata/tags/NumberFormat.h"
 #include "metadata/tags/Rational.h"
 #include "metadata/tags/TiffDataCoreClass.h"

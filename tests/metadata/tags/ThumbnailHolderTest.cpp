@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "MetadataTestSupport.h"
 #include "metadata/tags/ThumbnailHolder.h"
 
 #include <QBuffer>
