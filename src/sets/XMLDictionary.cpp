@@ -143,7 +143,10 @@ private:
         switch (v.kind()) {
         case DictValue::Kind::Integer: element("integer", QByteArray::number(v.toInteger()), level); break;
         case DictValue::Kind::Double: element("real", realText(v.toDouble()), level); break;
-        case DictValue::Kind::Date: element("date", escaped(dateToText(v.toDate())), level); break;
+        case DictValue::Kind::Date:
+            // Property lists carry dates in ISO form in UTC; xmldict keeps local fields.
+            element("date", m_plist ? v.toDate().toUTC().toString(Qt::ISODate).toUtf8() : escaped(dateToText(v.toDate())), level);
+            break;
         case DictValue::Kind::String: element("string", escaped(v.toString()), level); break;
         case DictValue::Kind::Boolean: element(v.toBoolean() ? "true" : "false", {}, level); break;
         case DictValue::Kind::Color:
