@@ -55,13 +55,10 @@ CoreFoundation::Ref copyAttribute(const FolderItem &item, const QString &attribu
         const QString text = QString::fromUtf8(*value);
         if (!a.list)
             return CoreFoundation::createString(text);
-        QList<CoreFoundation::Ref> elements;
+        QStringList words;
         for (const QString &word : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            elements.append(CoreFoundation::createString(word.trimmed()));
-        const CoreFoundation::Ref array = CoreFoundation::createArray(elements);
-        for (CoreFoundation::Ref e : elements)
-            CoreFoundation::release(e);
-        return array;
+            words.append(word.trimmed());
+        return CoreFoundation::createFromVariant(words);
     }
     return 0;
 }

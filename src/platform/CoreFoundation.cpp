@@ -1,6 +1,8 @@
 #include "platform/CoreFoundation.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QVariant>
 #include <QMutex>
 #include <cstring>
 
@@ -269,4 +271,55 @@ double CoreFoundation::dateGetAbsoluteTime(Ref ref)
     QMutexLocker lock(&g_mutex);
     const Object *o = find(ref);
     return o && o->typeId == kDate ? o->time : 0.0;
+}
+
+CoreFoundation::Ref CoreFoundation::createFromVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Bool:
+        return CoreFoundation::createBoolean(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        const qint64 n = value.toLongLong();
+        return CoreFoundation::createNumber(CoreFoundation::SInt64, &n);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return CoreFoundation::createNumber(CoreFoundation::Float64, &d);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime origin(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        return CoreFoundation::createDate(origin.msecsTo(value.toDateTime()) / 1000.0);
+    }
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QList<CoreFoundation::Ref> elements;
+        for (const QVariant &v : value.toList())
+            if (CoreFoundation::Ref r = createFromVariant(v))
+                elements.append(r);
+        const CoreFoundation::Ref array = CoreFoundation::createArray(elements);
+        for (CoreFoundation::Ref r : elements)
+            CoreFoundation::release(r);
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        QList<QPair<CoreFoundation::Ref, CoreFoundation::Ref>> entries;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (CoreFoundation::Ref v = createFromVariant(it.value()))
+                entries.append({CoreFoundation::createString(it.key()), v});
+        const CoreFoundation::Ref dict = CoreFoundation::createDictionary(entries);
+        for (const auto &[k, v] : entries) {
+            CoreFoundation::release(k);
+            CoreFoundation::release(v);
+        }
+        return dict;
+    }
+    default:
+        return CoreFoundation::createString(value.toString());
+    }
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 // A small stand-in for the system's shared object store: reference-counted
@@ -29,6 +30,8 @@ public:
     static Ref createDictionary(const QList<QPair<Ref, Ref>> &entries);  // retains keys and values
     static Ref createDate(double absoluteTime);
     static Ref createData(const QByteArray &bytes);
+    // A new reference for a plain value (text, number, Boolean, list, map, date); 0 for none.
+    static Ref createFromVariant(const QVariant &value);
 
     static int getTypeID(Ref ref);
     static void retain(Ref ref);

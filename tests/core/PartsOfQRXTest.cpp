@@ -1,4 +1,5 @@
 #include "core/GlobalApplicationSpecificProperties.h"
+#include "core/Localized.h"
 #include "core/PartsOfQRX.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/ScriptedDialogs.h"
@@ -292,4 +293,16 @@ TEST(WindowPlacement, ScreensAndPositions)
         if (moved)
             EXPECT_EQ(*moved, PartsOfQRX::WindowPlaceAccordingtoAHIG(c.window, one));
     }
+}
+
+// Localised texts
+
+TEST(Localized, TableThenEnglishAndPlaceholders)
+{
+    EXPECT_EQ(Localized("VolumeItem.kMediaRemote", "Remote Volume"), "Remote Volume");
+    LocalizedTable::install({{"VolumeItem.kMediaRemote", "Entfernter Datenträger"}});
+    EXPECT_EQ(Localized("VolumeItem.kMediaRemote", "Remote Volume"), "Entfernter Datenträger");
+    EXPECT_EQ(Localized("VolumeItem.kMediaFixedDisk", "Hard Drive"), "Hard Drive");
+    LocalizedTable::clear();
+    EXPECT_EQ(FillPlaceholders("<A> <a> <b>", {{"<a>", "x"}, {"<B>", "<a>"}}), "x x <a>");
 }

@@ -1,3 +1,4 @@
+#include "platform/CFPreferences.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FolderItem.h"
 #include "platform/Trash.h"
@@ -126,4 +127,20 @@ TEST(Volumes, MountInfoAndDeepestHolder)
     EXPECT_EQ(Volumes::holding("/media/me/My Disk/DCIM/a.jpg").name, "My Disk");
     EXPECT_EQ(Volumes::holding("/media/me/My Diskette/a.jpg").name, "System");
     EXPECT_EQ(Volumes::holding("/home/x").rootPath, "/");
+}
+
+TEST(CFPreferences, OneIniFilePerDomain)
+{
+    TempHome home;
+    ASSERT_TRUE(CFPreferences::SetAppValue("RecentDatabases", QStringList{"/a/AlbumData.xml"}, "com.example.iApps"));
+    EXPECT_TRUE(QFile::exists(home.file(".config/Glimmerlay/com.example.iApps.ini")));
+    CoreFoundation::Ref ref = CFPreferences::CopyAppValue("RecentDatabases", "com.example.iApps");
+    ASSERT_EQ(CoreFoundation::getTypeID(ref), CoreFoundation::kArray);
+    EXPECT_EQ(CoreFoundation::arrayGetCount(ref), 1);
+    CoreFoundation::release(ref);
+    EXPECT_EQ(CoreFoundation::retainCount(ref), 0);
+
+    EXPECT_EQ(CFPreferences::CopyAppValue("Unset", "com.example.iApps"), 0);
+    EXPECT_FALSE(CFPreferences::SetAppValue("k", 1, "../escape"));
+    EXPECT_EQ(CFPreferences::CopyAppValue("k", "../escape"), 0);
 }
