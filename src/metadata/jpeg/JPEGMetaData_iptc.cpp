@@ -65,11 +65,9 @@ bool JPEGMetaData::WriteIPTC()
 
     dp.step(QStringLiteral("Reading the file"));
     QByteArray file;
-    if (!readFileBytes(File, file, &reason))
+    JPEGHeader header;
+    if (!readJPEGForRewrite(File, file, header, reason))
         return fail(reason);
-    const JPEGHeader header = walkJPEGHeader(file);
-    if (!header.sound())
-        return fail(header.damage);
 
     // Keep every other resource of the old segments; the IPTC record takes the
     // place of the first old one. Copies of one resource in several segments are
