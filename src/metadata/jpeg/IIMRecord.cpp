@@ -137,12 +137,12 @@ bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &e
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (const Field &field : fields) {
         const IIMDatasetInfo *info = iimDatasetInfo(field.number);
-        const QStringList parts = info && info->repeatable ? field.text.split(lineBreak, Qt::SkipEmptyParts)
+        const QStringList lines = info && info->repeatable ? field.text.split(lineBreak, Qt::SkipEmptyParts)
                                                            : QStringList{field.text};
-        for (const QString &part : parts) {
-            if (part.isEmpty())
+        for (const QString &line : lines) {
+            if (line.isEmpty())
                 continue;
-            const QByteArray data = utf8Within(part, info ? info->maxBytes : kLargestPlainLength + 1);
+            const QByteArray data = utf8Within(line, info ? info->maxBytes : kLargestPlainLength + 1);
             if (data.size() > kLargestPlainLength) {
                 error = Localized("JPEGMetaData.kIPTCValueTooLong",
                                   QStringLiteral("The IPTC value of dataset <number> is too long."))
