@@ -2,6 +2,7 @@
 
 #include "app/MenuBar1.h"
 #include "core/AppLog.h"
+#include "core/CrashDetector.h"
 #include "core/ErrorReportServices.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/widgets/PlatformWidgets.h"
@@ -45,7 +46,6 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     // The application's own menu handlers are bound here, by item name.
 
     connect(this, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
-    watchTerminationSignals();
 }
 
 App::~App()
@@ -60,6 +60,7 @@ App *App::instance()
 
 int App::run()
 {
+    watchTerminationSignals();
     QTimer::singleShot(0, this, &App::Event_Open);
     return exec();
 }
@@ -94,6 +95,7 @@ void App::Event_Open()
     ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Open"), QStringLiteral("Opening the application"));
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
     ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();
+    CrashDetector::armSignalHandlers();
 
     logFile = AppLog::locateLogFile();
     AppLog::setLogFile(logFile);
