@@ -3,6 +3,8 @@
 #include "sets/XMLDictionary.h"
 
 #include "TestSupport.h"
+#include "core/PartsOfQRX.h"
+#include "platform/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,13 +73,15 @@ WatermarkSetObject filledSet(const QString &pictureFile)
     return s;
 }
 
-struct AlertCapture {
-    QStringList shown;
-    SetsServices::AlertHandler previous = SetsServices::setAlertHandler([this](const QString &m) { shown << m; });
-    ~AlertCapture() { SetsServices::setAlertHandler(previous); }
+// A home of its own, with the sets folder found afresh in it, and scripted dialogs.
+struct SetsHome : TempHome {
+    SetsHome() { PartsOfQRX::ResetFolderCaches(); }
+    ~SetsHome() { PartsOfQRX::ResetFolderCaches(); }
+    ScriptedDialogs dialogs;
+    ScopedDialogService scoped{&dialogs};
 };
 
-QString setsFolder() { return SetsServices::watermarkSetFolder(); }
+QString setsFolder() { return SetsServices::watermarkSetFolder().absolutePath(); }
 
 } // namespace
 
@@ -176,8 +180,7 @@ TEST(WatermarkSetObject, NewFileNames)
 
 TEST(WatermarkSetObject, SaveLoadCloneDelete)
 {
-    TempHome home;
-    AlertCapture alerts;
+    SetsHome home;
     WatermarkSetObject s = filledSet(home.file("logo.png"));
     s.Dirty = true;
     ASSERT_TRUE(s.Save());
@@ -226,12 +229,12 @@ TEST(WatermarkSetObject, SaveLoadCloneDelete)
     EXPECT_TRUE(QFile::exists(home.file(".local/share/Trash/files/Signature0000.glmy")));
     EXPECT_TRUE(QFile::exists(home.file(".local/share/Trash/info/Signature0000.glmy.trashinfo")));
     WatermarkSetObject().DeleteFile();
-    EXPECT_TRUE(alerts.shown.isEmpty());
+    EXPECT_EQ(home.dialogs.count(), 0);
 }
 
 TEST(WatermarkSetObject, ImportedFileNeverReplacesAnotherSet)
 {
-    TempHome home;
+    SetsHome home;
     WatermarkSetObject resident;
     resident.Name = "Resident";
     resident.Filename = "Travel.glmy";
@@ -270,8 +273,7 @@ TEST(WatermarkSetObject, ImportedFileNeverReplacesAnotherSet)
 
 TEST(WatermarkSetObject, RefusedFilesAndFailedWrites)
 {
-    TempHome home;
-    AlertCapture alerts;
+    SetsHome home;
     WatermarkSetObject s;
     const QString old = home.file("old.xml");
     ASSERT_TRUE(XMLDictionary::SaveXML(*s.Settings(), FolderItem(old), false));
@@ -290,6 +292,6 @@ TEST(WatermarkSetObject, RefusedFilesAndFailedWrites)
     s.Dirty = true;
     EXPECT_FALSE(s.Save());
     EXPECT_TRUE(s.Dirty);
-    ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_TRUE(alerts.shown[0].startsWith("failed to create: " + folder + "/Unchanged0000.glmy"));
+    ASSERT_EQ(home.dialogs.count(), 1);
+    EXPECT_EQ(home.dialogs.last().message, "failed to create: " + folder + "/Unchanged0000.glmy");
 }
