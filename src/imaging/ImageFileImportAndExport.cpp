@@ -46,6 +46,7 @@ Picture readWithImageReader(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    reader.setAllocationLimit(1024);  // megabytes: large photos, as the own decoders allow
     const QImage image = reader.read();
     if (image.isNull())
         return {};
