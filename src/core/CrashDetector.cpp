@@ -234,7 +234,6 @@ bool ErrorReporter::InstallCrashDetector()
 {
     const ErrorReporterSettings settings = Settings();
     const QString marker = CrashDetector::markerPath();
-    CrashDetector::armSignalHandlers();
 
     if (!QFileInfo::exists(marker)) {
         if (!QFileInfo(UserFolders::documents()).isDir())

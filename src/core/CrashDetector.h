@@ -21,6 +21,7 @@ public:
     static QString crashReportText();
 
     // Sets the fatal-signal handlers that write the crash log (once per process).
+    // The application does it at start-up; a test program keeps the sanitizers' own.
     static void armSignalHandlers();
     static bool armed();
 

@@ -195,51 +195,29 @@ ErrorReportServices &ErrorReportServices::current()
 
 // ------------------------------------------------------------ texts
 
-QString ErrorReporter::SendReport() { return Localized("ErrorReporter.SendReport", QStringLiteral("Send Report")); }
-QString ErrorReporter::CloseDialog() { return Localized("ErrorReporter.CloseDialog", QStringLiteral("Close Dialog")); }
-QString ErrorReporter::QuitCaption() { return Localized("ErrorReporter.QuitCaption", QStringLiteral("Quit <appname>")); }
+#define GLM_REPORT_TEXT(Name, English) \
+    QString ErrorReporter::Name() { return Localized("ErrorReporter." #Name, QStringLiteral(English)); }
 
-QString ErrorReporter::DisplayMessage()
-{
-    return Localized("ErrorReporter.DisplayMessage",
-                     QStringLiteral("<AppName> encountered an error. Please send this error report to <AppPublisher> "
-                                    "along with an explanation of what you were doing at the time the error occurred."));
-}
+GLM_REPORT_TEXT(SendReport, "Send Report")
+GLM_REPORT_TEXT(CloseDialog, "Close Dialog")
+GLM_REPORT_TEXT(QuitCaption, "Quit <appname>")
+GLM_REPORT_TEXT(DisplayMessage,
+                "<AppName> encountered an error. Please send this error report to <AppPublisher> along with an "
+                "explanation of what you were doing at the time the error occurred.")
+GLM_REPORT_TEXT(CrashMessageText, "<appName> crashed or was force quite last time it was used.")
+GLM_REPORT_TEXT(CrashExplaination, "<appName> has detected that it crashed or was force quit last time it was used.")
+GLM_REPORT_TEXT(CrashMessageTextWithAPE,
+                "WARNING unsanity haxies have been detcted on this computer, if <appName> continues to crash then "
+                "un-install all unsanity haxies.")
+GLM_REPORT_TEXT(CrashexplainationWithAPE,
+                "<AppName> has detected that it crashed or was force quit last time it was used. <appName> has "
+                "detected the presence of \"unsanity haxies\", which have been proven to compromise the stability of "
+                "other applications. Should problems continue to occur on this computer we advise all unsanity "
+                "haxies be removed from this computer.")
+GLM_REPORT_TEXT(SendReportAvailable,
+                "If the application crashed please click on \"Send Report\" to send the crash report to <appPublisher>.")
 
-QString ErrorReporter::CrashMessageText()
-{
-    return Localized("ErrorReporter.CrashMessageText",
-                     QStringLiteral("<appName> crashed or was force quite last time it was used."));
-}
-
-QString ErrorReporter::CrashExplaination()
-{
-    return Localized("ErrorReporter.CrashExplaination",
-                     QStringLiteral("<appName> has detected that it crashed or was force quit last time it was used."));
-}
-
-QString ErrorReporter::CrashMessageTextWithAPE()
-{
-    return Localized("ErrorReporter.CrashMessageTextWithAPE",
-                     QStringLiteral("WARNING unsanity haxies have been detcted on this computer, if <appName> continues "
-                                    "to crash then un-install all unsanity haxies."));
-}
-
-QString ErrorReporter::CrashexplainationWithAPE()
-{
-    return Localized("ErrorReporter.CrashexplainationWithAPE",
-                     QStringLiteral("<AppName> has detected that it crashed or was force quit last time it was used. "
-                                    "<appName> has detected the presence of \"unsanity haxies\", which have been proven "
-                                    "to compromise the stability of other applications. Should problems continue to "
-                                    "occur on this computer we advise all unsanity haxies be removed from this computer."));
-}
-
-QString ErrorReporter::SendReportAvailable()
-{
-    return Localized("ErrorReporter.SendReportAvailable",
-                     QStringLiteral("If the application crashed please click on \"Send Report\" to send the crash "
-                                    "report to <appPublisher>."));
-}
+#undef GLM_REPORT_TEXT
 
 // ------------------------------------------------------------ header and footer
 

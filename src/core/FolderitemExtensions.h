@@ -42,4 +42,7 @@ public:
     static QString AsFileSize(double bytes, const QString &decimalPattern);
     static QString Comment(const FolderItem &item);                            // nil: throws
     static QVariant SpotlightValue(const FolderItem &item, const QString &attribute); // nil: throws
+
+private:
+    static void requireItem(const FolderItem &item, const char *where);
 };

@@ -161,8 +161,7 @@ QString FolderitemExtensions::FileFormatOfBytes(const QByteArray &head, const QB
 
 QString FolderitemExtensions::FileFormat(const FolderItem &item)
 {
-    if (item.isNull())
-        throw NilObjectException("FolderitemExtensions.FileFormat");
+    requireItem(item, "FolderitemExtensions.FileFormat");
     DebugPoint dp("FolderitemExtensions", "FileFormat");
     QFile file(item.absolutePath());
     if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))

@@ -14,13 +14,13 @@ constexpr ErrorText kErrorTexts[] = {
     {104, "file is already in use"},
     {105, "invalid name"},
 };
+} // namespace
 
-void requireItem(const FolderItem &item, const char *where)
+void FolderitemExtensions::requireItem(const FolderItem &item, const char *where)
 {
     if (item.isNull())
         throw NilObjectException(where);
 }
-} // namespace
 
 QString FolderitemExtensions::FileExtension(const FolderItem &item)
 {

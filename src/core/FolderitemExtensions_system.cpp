@@ -20,11 +20,6 @@
 namespace {
 const QString kCarbon = QStringLiteral("Carbon");
 
-void requireItem(const FolderItem &item, const char *where)
-{
-    if (item.isNull())
-        throw NilObjectException(where);
-}
 
 // Which extended attribute stands in for a metadata attribute, and its shape.
 struct MetadataAttribute {

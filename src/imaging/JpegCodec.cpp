@@ -277,8 +277,10 @@ Picture decodePicture(const uint8_t *data, size_t size, int scaleDenominator, in
     }
     Picture picture;
     picture.image() = std::move(job.image);
-    if (job.dpiX > 0 && job.dpiY > 0)
-        PictureResolution::set(picture, job.dpiX, job.dpiY);
+    // Without a density the picture has the platform's 72 dots per inch.
+    const bool density = job.dpiX > 0 && job.dpiY > 0;
+    PictureResolution::set(picture, density ? job.dpiX : PictureResolution::kDefaultDpi,
+                           density ? job.dpiY : PictureResolution::kDefaultDpi);
     return picture;
 }
 

@@ -1,5 +1,7 @@
 #include "imaging/PartsOfQRXDrawing.h"
 
+#include "imaging/PictureResolution.h"
+
 #include <QPainter>
 
 Picture PartsOfQRXDrawing::Clone(const Picture &source)
@@ -9,9 +11,7 @@ Picture PartsOfQRXDrawing::Clone(const Picture &source)
     // A deep copy, so the copy never shares pixels with its source; the copy has
     // a new picture's resolution.
     QImage colour = source.image().convertToFormat(QImage::Format_RGB32).copy();
-    const QImage fresh(1, 1, QImage::Format_RGB32);
-    colour.setDotsPerMeterX(fresh.dotsPerMeterX());
-    colour.setDotsPerMeterY(fresh.dotsPerMeterY());
+    PictureResolution::set(colour, PictureResolution::kDefaultDpi, PictureResolution::kDefaultDpi);
     Picture copy;
     copy.image() = std::move(colour);
     if (const QImage *mask = source.maskIfAny())

@@ -26,14 +26,15 @@ void rect(ByteWriter &w, int top, int left, int bottom, int right)
 void directBits(ByteWriter &w, const QImage &rgb, int left, int width, int dpiX, int dpiY)
 {
     const int h = rgb.height();
-    const int rowBytes = width * 4;
-    const bool packed = rowBytes >= 8;  // shorter rows are stored as they are
+    // Rows shorter than 8 bytes would be stored unpacked, which readers take
+    // differently; a wider row stride keeps every row packed.
+    const int rowBytes = std::max(width * 4, 8);
     w.u16(0x009A);
     w.u32(0x000000FF);
     w.u16(uint16_t(rowBytes | 0x8000));
     rect(w, 0, left, h, left + width);
     w.u16(0);                  // version
-    w.u16(packed ? 4 : 1);     // pack type: components packed apart, or none
+    w.u16(4);                  // pack type: each component packed apart
     w.u32(0);
     w.u32(uint32_t(dpiX) << 16);
     w.u32(uint32_t(dpiY) << 16);
@@ -51,15 +52,6 @@ void directBits(ByteWriter &w, const QImage &rgb, int left, int width, int dpiX,
     QByteArray row;
     for (int y = 0; y < h; ++y) {
         const auto *px = reinterpret_cast<const QRgb *>(rgb.constScanLine(y)) + left;
-        if (!packed) {
-            for (int x = 0; x < width; ++x) {
-                w.u8(0);
-                w.u8(uint8_t(qRed(px[x])));
-                w.u8(uint8_t(qGreen(px[x])));
-                w.u8(uint8_t(qBlue(px[x])));
-            }
-            continue;
-        }
         for (int x = 0; x < width; ++x) {
             planes[x] = uint8_t(qRed(px[x]));
             planes[width + x] = uint8_t(qGreen(px[x]));

@@ -157,15 +157,14 @@ Picture PictureEffects::PictureAsPlaque(const Picture &source, QRgb colour, doub
     }
     // The face shades from dark at its top to light at row h - 2.
     const int n = h - 2;
-    const double step[3] = {n > 0 ? double(qRed(light) - qRed(dark)) / n : 0,
-                            n > 0 ? double(qGreen(light) - qGreen(dark)) / n : 0,
-                            n > 0 ? double(qBlue(light) - qBlue(dark)) / n : 0};
+    auto shade = [n](int from, int to, int i) { return n > 0 ? from + double(to - from) * i / n : double(from); };
     for (int i = 0; i <= n; ++i) {
         const int y = m + i;
         if (y < 0 || y >= H)
             continue;
-        const QRgb c = qRgb(clampChannel(qRed(dark) + step[0] * i), clampChannel(qGreen(dark) + step[1] * i),
-                            clampChannel(qBlue(dark) + step[2] * i));
+        const QRgb c = qRgb(clampChannel(shade(qRed(dark), qRed(light), i)),
+                            clampChannel(shade(qGreen(dark), qGreen(light), i)),
+                            clampChannel(shade(qBlue(dark), qBlue(light), i)));
         auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = std::max(m, 0); x <= std::min(xr, W - 1); ++x)
             row[x] = c;

@@ -287,7 +287,7 @@ void decodeRun(Layout layout, int bpp, bool bigEndian, const uint8_t *s, int n, 
             int c[3];
             for (int k = 0; k < 3; ++k) {
                 const int v = bigEndian ? (s[2 * k] << 8) | s[2 * k + 1] : (s[2 * k + 1] << 8) | s[2 * k];
-                c[k] = std::min(v / 255, 255);
+                c[k] = (v * 255 + 32767) / 65535;  // 0..65535 onto 0..255, rounded
             }
             out[i] = qRgb(c[0], c[1], c[2]);
         }
@@ -358,8 +358,9 @@ public:
             const uint64_t count = i < m_f.counts.size() ? m_f.counts[i] : 0;
             if (!m_r.contains(offset, count) || count == 0)
                 return jpegFailed();
-            Picture block = JpegImporter::OpenFromTiffData(reinterpret_cast<const uint8_t *>(streamFor(offset, count).constData()),
-                                                           size_t(m_stream.size()), int(m_f.photometric), &m_jpegError);
+            const QByteArray &stream = streamFor(offset, count);
+            Picture block = JpegImporter::OpenFromTiffData(reinterpret_cast<const uint8_t *>(stream.constData()),
+                                                           size_t(stream.size()), int(m_f.photometric), &m_jpegError);
             if (block.isNull())
                 return jpegFailed();
             const long long x = tiled ? (long long)(i % across) * m_f.tileWidth : 0;

@@ -1,5 +1,6 @@
 #include "sets/LegacyStyledTextMarkup.h"
 
+#include "core/PartsOfQRX.h"
 #include "sets/DictValue.h"
 
 namespace {
@@ -29,26 +30,6 @@ constexpr LineEndTag kLineEndTags[] = {
     {"wnl", "\r\n"},
 };
 
-// The leading hexadecimal digits of a text as a number, 0 when there are none.
-int leadingHex(QStringView text)
-{
-    int value = 0;
-    for (QChar c : text) {
-        const int d = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
-        if (d < 0) break;
-        value = value * 16 + d;
-    }
-    return value;
-}
-
-// Six hexadecimal digits, "#" allowed anywhere; unreadable pairs give 0.
-QColor colourFromText(QString text)
-{
-    text.remove(u'#');
-    return QColor(leadingHex(QStringView(text).mid(0, 2)), leadingHex(QStringView(text).mid(2, 2)),
-                  leadingHex(QStringView(text).mid(4, 2)));
-}
-
 void applyAttributes(const QString &tag, StyleRun &run)
 {
     const QStringList pieces = tag.split(u'\'');
@@ -60,7 +41,7 @@ void applyAttributes(const QString &tag, StyleRun &run)
         else if (key.compare(u"fs:", Qt::CaseInsensitive) == 0)
             run.Size = int(std::clamp(textToNumber(value), -2147483648.0, 2147483647.0));
         else if (key.compare(u"fc:", Qt::CaseInsensitive) == 0)
-            run.TextColor = colourFromText(value);
+            run.TextColor = PartsOfQRX::AsColor(value);
     }
 }
 

@@ -99,7 +99,6 @@ void StyledTextExtensions::setRawStyleData(StyledText &text, const QByteArray &d
         in.skip(1);
         const int runs = in.u16();
         for (int i = 0; i < runs; ++i) {
-            const size_t start = in.pos();
             const uint16_t runLength = in.u16();
             // A record must leave room for what follows it; one that does not, or
             // whose fields do not add up, ends the runs and the alignments with them.
@@ -117,7 +116,6 @@ void StyledTextExtensions::setRawStyleData(StyledText &text, const QByteArray &d
             run.Underline = style & kUnderline;
             run.Text = QString::fromUtf8(in.bytes(size_t(runLength - kRunHeader - nameLength)));
             text.AppendStyleRun(run);
-            Q_ASSERT(in.pos() == start + runLength);
         }
         const uint16_t last = in.u16();
         if (last == 0xFFFF) return;

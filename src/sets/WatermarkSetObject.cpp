@@ -87,7 +87,7 @@ WatermarkSetObject::WatermarkSetObject()
 DictionaryPtr WatermarkSetObject::Settings() const
 {
     auto d = Dictionary::create();
-    d->setValue(key("WatermarkPictureFile"), SetsServices::folderitemSave(PictureFile.absolutePath()));
+    d->setValue(key("WatermarkPictureFile"), SetsServices::folderitemSave(PictureFile));
     auto put = [&](const PlainKey &k) {
         std::visit([&](auto m) {
             if constexpr (!std::is_same_v<decltype(m), std::monostate>) d->setValue(key(k.key), DictValue(this->*m));
@@ -114,7 +114,7 @@ DictionaryPtr WatermarkSetObject::Settings() const
 void WatermarkSetObject::setSettings(const Dictionary &d)
 {
     if (d.HasKey(key("WatermarkPictureFile")))
-        PictureFile = FolderItem(SetsServices::folderitemLoad(d.Value(key("WatermarkPictureFile")).toString()));
+        PictureFile = SetsServices::folderitemLoad(d.Value(key("WatermarkPictureFile")).toString());
     for (const PlainKey &k : kPlainKeys) {
         std::visit([&](auto m) {
             using M = decltype(m);
@@ -161,10 +161,9 @@ QString WatermarkSetObject::NewFileName(const QString &setName, int counter)
     return safeFileNamePart(prefix) + tag + u'.' + QLatin1String(kExtension);
 }
 
-FolderItem WatermarkSetObject::fileInSetsFolder(const QString &folder) const
+FolderItem WatermarkSetObject::fileInSetsFolder(const FolderItem &folder) const
 {
-    if (Filename.isEmpty() || Filename.contains(u'/') || Filename == u"." || Filename == u"..") return FolderItem();
-    return FolderItem(folder + u'/' + Filename);
+    return Filename.isEmpty() ? FolderItem() : folder.child(Filename);
 }
 
 bool WatermarkSetObject::isOwnFile(const QString &path) const
@@ -176,7 +175,8 @@ bool WatermarkSetObject::isOwnFile(const QString &path) const
 bool WatermarkSetObject::Save()
 {
     DebugPoint dp("WatermarkSetObject", "Save");
-    const QString folder = SetsServices::watermarkSetFolder();
+    const FolderItem setsFolder = SetsServices::watermarkSetFolder();
+    const QString folder = setsFolder.absolutePath();
     const QByteArray bytes = BinaryDictionary::BinaryStringFromDictionary(Settings());
     QString error;
     QString target;
@@ -189,7 +189,12 @@ bool WatermarkSetObject::Save()
     // The set's own file is rewritten in place. A file of that name that belongs
     // to another set (a set file imported under a name already used) is left
     // alone, and this set gets a new name instead.
-    if (const FolderItem current = fileInSetsFolder(folder); !current.isNull()) {
+    // Without the folder (the core has told the user) nothing is written anywhere else.
+    if (setsFolder.isNull()) {
+        error = QStringLiteral("the sets folder is not available");
+        return fail();
+    }
+    if (const FolderItem current = fileInSetsFolder(setsFolder); !current.isNull()) {
         target = current.absolutePath();
         if (!QFileInfo::exists(target)) {
             const NewFile result = writeNewFile(target, bytes, &error);
@@ -240,9 +245,8 @@ void WatermarkSetObject::DeleteFile()
     DebugPoint dp("WatermarkSetObject", "DeleteFile");
     const FolderItem file = fileInSetsFolder(SetsServices::watermarkSetFolder());
     if (file.isNull() || !QFileInfo(file.absolutePath()).isFile()) return;
-    QString error;
-    if (!SetsServices::moveToTrash(file.absolutePath(), &error))
-        ErrorReporter::LogItem(QStringLiteral("WatermarkSetObject.DeleteFile: ") + file.absolutePath() + QStringLiteral(": ") + error);
+    if (!SetsServices::moveToTrash(file))
+        ErrorReporter::LogItem(QStringLiteral("WatermarkSetObject.DeleteFile: cannot move ") + file.absolutePath() + QStringLiteral(" to the Trash"));
 }
 
 void WatermarkSetObject::SaveIfDirty()

@@ -82,8 +82,8 @@ public:
     ::Picture PicturesMask;
 
 private:
-    // The set's file in the sets folder, or none when Filename names no plain file there.
-    FolderItem fileInSetsFolder(const QString &folder) const;
+    // The set's file in the sets folder, or none when Filename is no plain name.
+    FolderItem fileInSetsFolder(const FolderItem &folder) const;
     bool isOwnFile(const QString &path) const;
 
     StyledTextPtr mText;

@@ -401,7 +401,7 @@ bool XMLDictionary::SaveXML(const Dictionary &data, const FolderItem &file, bool
         ErrorReporter::LogItem(QStringLiteral("XMLDictionary.SaveXML: ") + file.absolutePath() + QStringLiteral(": ") + error);
         return false;
     }
-    SetsServices::setMacCodes(file.absolutePath(), {});
+    // The replacing file is new, so it carries no Mac type or creator.
     return true;
 }
 

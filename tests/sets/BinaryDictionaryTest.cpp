@@ -1,4 +1,5 @@
 #include "sets/BinaryDictionary.h"
+#include "sets/XMLDictionary.h"
 
 #include "TestSupport.h"
 
@@ -195,4 +196,22 @@ TEST(BinaryDictionary, SavingReplacesWholeAndKeepsCodes)
     EXPECT_FALSE(BinaryDictionary::SaveAsBinaryDictionary(FolderItem(home.file("missing/folder/d.bin")), d, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(BinaryDictionary::OpenAsBinaryDictionary(FolderItem(home.file("missing.bin"))), nullptr);
+}
+
+TEST(DictionaryFiles, OversizedFilesAreRefusedWithoutReading)
+{
+    TempHome home;
+    // Sparse files: large on paper, nothing on disk.
+    const QString bin = home.file("huge.glmy"), xml = home.file("huge.xml");
+    for (const QString &path : {bin, xml}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(path == bin ? QByteArray("bdictobv") : QByteArray("<xmldict>"));
+        ASSERT_TRUE(f.resize(qint64(600) * 1024 * 1024));
+    }
+    QString error;
+    EXPECT_EQ(BinaryDictionary::OpenAsBinaryDictionary(FolderItem(bin), &error), nullptr);
+    EXPECT_TRUE(error.contains("too large"));
+    Dictionary d;
+    EXPECT_FALSE(XMLDictionary::LoadXML(d, FolderItem(xml)));
 }

@@ -52,7 +52,10 @@ QString decodeText(const QByteArray &data, bool declaredUtf8)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
-    if (declaredUtf8 || !utf8.hasError())
+    // A declaration does not make broken bytes valid: those are read as Latin-1
+    // like an undeclared record, so no character is lost.
+    Q_UNUSED(declaredUtf8);
+    if (!utf8.hasError())
         return text;
     return QString::fromLatin1(data);
 }

@@ -33,8 +33,8 @@ QList<DataSet> parse(const QByteArray &block);
 // Whether the record declares UTF-8 through dataset 1:90.
 bool declaresUtf8(const QList<DataSet> &dataSets);
 
-// The data of a dataset as text: UTF-8 when declared or when the bytes are valid
-// UTF-8, Latin-1 otherwise (older records carry no declaration).
+// The data of a dataset as text: UTF-8 when the bytes are valid UTF-8 (declared
+// or not: older records carry no declaration), Latin-1 otherwise.
 QString decodeText(const QByteArray &data, bool declaredUtf8);
 
 // One dataset in record form; data of 32768 bytes or more takes the extended length.

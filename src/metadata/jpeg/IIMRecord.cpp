@@ -1,12 +1,10 @@
 #include "metadata/jpeg/IIMRecord.h"
 
-#include "core/ByteReader.h"
+#include "metadata/iptc/IimRecord.h"
 #include "core/Localized.h"
 
-#include <QStringDecoder>
 #include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -71,19 +69,9 @@ constexpr IIMDatasetInfo kRecord2[] = {
     {201, 2, false},    // preview file format version
 };
 
-constexpr uint8_t kTagMarker = 0x1C;
-// A standard dataset length has its top bit clear; longer data needs the extended form.
+// A standard dataset length has its top bit clear; longer data would need the
+// extended form, which few readers take.
 constexpr qsizetype kLargestPlainLength = 0x7FFF;
-const QByteArray kUTF8Escape("\x1B%G", 3);
-
-void appendDataset(ByteWriter &out, uint8_t record, uint8_t number, const QByteArray &data)
-{
-    out.u8(kTagMarker);
-    out.u8(record);
-    out.u8(number);
-    out.u16(uint16_t(data.size()));
-    out.append(data);
-}
 
 // The UTF-8 bytes of `text`, at most `maxBytes` of them, never cutting a character.
 QByteArray utf8Within(const QString &text, qsizetype maxBytes)
@@ -143,78 +131,45 @@ bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &e
     // and "025") keep the dictionary's order.
     std::stable_sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) { return a.number < b.number; });
 
-    ByteWriter out;
-    appendDataset(out, 1, 0, QByteArray("\x00\x04", 2));   // envelope record version 4
-    appendDataset(out, 1, 90, kUTF8Escape);               // coded character set: UTF-8
-    appendDataset(out, 2, 0, QByteArray("\x00\x02", 2));   // application record version 2
+    record = Iim::dataSet(Iim::kEnvelopeRecord, 0, QByteArray("\x00\x04", 2))   // envelope record version 4
+           + Iim::dataSet(Iim::kEnvelopeRecord, Iim::kCodedCharacterSet, Iim::kUtf8Designation)
+           + Iim::dataSet(2, 0, QByteArray("\x00\x02", 2));                   // application record version 2
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (const Field &field : fields) {
         const IIMDatasetInfo *info = iimDatasetInfo(field.number);
-        const QStringList parts = info && info->repeatable ? field.text.split(lineBreak, Qt::SkipEmptyParts)
+        const QStringList lines = info && info->repeatable ? field.text.split(lineBreak, Qt::SkipEmptyParts)
                                                            : QStringList{field.text};
-        for (const QString &part : parts) {
-            if (part.isEmpty())
+        for (const QString &line : lines) {
+            if (line.isEmpty())
                 continue;
-            const QByteArray data = utf8Within(part, info ? info->maxBytes : kLargestPlainLength + 1);
+            const QByteArray data = utf8Within(line, info ? info->maxBytes : kLargestPlainLength + 1);
             if (data.size() > kLargestPlainLength) {
                 error = Localized("JPEGMetaData.kIPTCValueTooLong",
                                   QStringLiteral("The IPTC value of dataset <number> is too long."))
                             .replace(QStringLiteral("<number>"), QString::number(field.number));
                 return false;
             }
-            appendDataset(out, 2, uint8_t(field.number), data);
+            record += Iim::dataSet(2, uint8_t(field.number), data);
         }
     }
-    record = out.bytes();
     return true;
 }
 
 IPTCDictionary parseIIMRecord(const QByteArray &record)
 {
-    QMap<int, QList<QByteArray>> datasets;
-    bool utf8 = false;
-    ByteReader in(record);
-    try {
-        while (in.remaining() >= 5 && in.u8At(in.pos()) == kTagMarker) {
-            in.skip(1);
-            const uint8_t recordNumber = in.u8();
-            const uint8_t number = in.u8();
-            uint64_t length = in.u16();
-            if (length & 0x8000) {
-                // Extended dataset: the low bits give how many bytes hold the length.
-                const size_t lengthBytes = length & 0x7FFF;
-                if (lengthBytes > 8)
-                    break;
-                length = 0;
-                for (size_t i = 0; i < lengthBytes; ++i)
-                    length = (length << 8) | in.u8();
-            }
-            if (!in.has(length))
-                break;
-            const QByteArray data = in.bytes(size_t(length));
-            if (recordNumber == 1 && number == 90)
-                utf8 = data == kUTF8Escape;
-            else if (recordNumber == 2)
-                datasets[number].append(data);
-        }
-    } catch (const ByteReaderError &) {
-        // A cut dataset ends the record; what came before it stands.
-    }
+    const QList<Iim::DataSet> dataSets = Iim::parse(record);
+    const bool utf8 = Iim::declaresUtf8(dataSets);
     IPTCDictionary values;
-    for (auto it = datasets.constBegin(); it != datasets.constEnd(); ++it) {
-        QStringList texts;
-        for (const QByteArray &data : it.value())
-            texts.append(it.key() == 0 ? QString::fromLatin1(data) : textFromBytes(data, utf8));
-        values.insert(QString::number(it.key()), texts.join(QLatin1Char('\r')));
+    for (const Iim::DataSet &ds : dataSets) {
+        if (!ds.isRecord(2))
+            continue;
+        const QString key = QString::number(ds.number);
+        const QString text = ds.number == 0 ? QString::fromLatin1(ds.data) : Iim::decodeText(ds.data, utf8);
+        auto it = values.find(key);
+        if (it == values.end())
+            values.insert(key, text);
+        else
+            *it += QLatin1Char('\r') + text;
     }
     return values;
-}
-
-QString textFromBytes(const QByteArray &bytes, bool declaredUTF8)
-{
-    if (declaredUTF8)
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
 }

@@ -33,10 +33,5 @@ bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &e
 
 // Record-2 datasets of an IIM stream: repeated datasets joined by a carriage
 // return in stream order. Texts are read as UTF-8 when the envelope declares it
-// or the bytes are valid UTF-8, otherwise byte for byte (Latin-1). The walk ends
-// at the first byte that is not a dataset tag, or at the end of the data.
+// or the bytes are valid UTF-8, otherwise byte for byte (Latin-1).
 IPTCDictionary parseIIMRecord(const QByteArray &record);
-
-// Metadata text of unknown encoding: UTF-8 when declared or when the bytes are
-// valid UTF-8, otherwise byte for byte.
-QString textFromBytes(const QByteArray &bytes, bool declaredUTF8 = false);

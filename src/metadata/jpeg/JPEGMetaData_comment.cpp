@@ -59,11 +59,9 @@ bool JPEGMetaData::setJPEGComment(const QString &text)
         return fail(Localized("JPEGMetaData.kCommentTooLong",
                               QStringLiteral("The comment is too long for one JPEG segment.")));
     QByteArray file;
-    if (!readFileBytes(File, file, &reason))
+    JPEGHeader header;
+    if (!readJPEGForRewrite(File, file, header, reason))
         return fail(reason);
-    const JPEGHeader header = walkJPEGHeader(file);
-    if (!header.sound())
-        return fail(header.damage);
 
     const qsizetype head = headSize(header);
     QByteArray rest = file.mid(head);

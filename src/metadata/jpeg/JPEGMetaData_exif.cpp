@@ -2,7 +2,7 @@
 
 #include "core/ByteReader.h"
 #include "core/ErrorReporter.h"
-#include "metadata/jpeg/IIMRecord.h"
+#include "metadata/iptc/IimRecord.h"
 #include "metadata/jpeg/JPEGSegments.h"
 
 #include <QDateTime>
@@ -432,7 +432,7 @@ QString JPEGMetaData::FormatEXIFData(const QString &tag, const QString &type, co
             text.replace('\0', QByteArray());
             const bool date = text.size() >= 17 && text[4] == ':' && text[7] == ':' && text[10] == ' '
                            && text[13] == ':' && text[16] == ':';
-            result = date ? dateText(text) : textFromBytes(text);
+            result = date ? dateText(text) : Iim::decodeText(text, false);
             break;
         }
         case 3: // SHORT: the first value

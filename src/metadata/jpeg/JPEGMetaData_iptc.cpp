@@ -5,15 +5,31 @@
 #include "core/Localized.h"
 #include "core/SafeFile.h"
 #include "metadata/jpeg/JPEGSegments.h"
-#include "metadata/jpeg/PhotoshopResources.h"
+
+#include <algorithm>
+#include "metadata/iptc/ImageResources.h"
 
 namespace {
+
+// Every Photoshop APP13 payload begins with it.
+const QByteArray kPhotoshopIdentifier("Photoshop 3.0\0", 14);
+constexpr uint16_t kIPTCResourceId = 0x0404;
+
+bool sameBlock(const ImageResources::Block &a, const ImageResources::Block &b)
+{
+    return a.signature == b.signature && a.id == b.id && a.name == b.name && a.data == b.data;
+}
+
+bool isIPTC(const ImageResources::Block &block)
+{
+    return block.signature == "8BIM" && block.id == kIPTCResourceId;
+}
 
 // The Photoshop APP13 segments of a header and their resources, joined: a block
 // too large for one segment continues in the next.
 struct PhotoshopSegments {
     QList<JPEGSegment> segments;
-    QList<PhotoshopResource> resources;
+    QList<ImageResources::Block> resources;
 };
 
 PhotoshopSegments photoshopSegments(const QByteArray &file, const JPEGHeader &header)
@@ -27,7 +43,7 @@ PhotoshopSegments photoshopSegments(const QByteArray &file, const JPEGHeader &he
         stream += file.mid(segment.payloadOffset() + kPhotoshopIdentifier.size(),
                            segment.payloadSize() - kPhotoshopIdentifier.size());
     }
-    found.resources = parsePhotoshopResources(stream);
+    found.resources = ImageResources::parse(stream);
     return found;
 }
 
@@ -49,32 +65,28 @@ bool JPEGMetaData::WriteIPTC()
 
     dp.step(QStringLiteral("Reading the file"));
     QByteArray file;
-    if (!readFileBytes(File, file, &reason))
+    JPEGHeader header;
+    if (!readJPEGForRewrite(File, file, header, reason))
         return fail(reason);
-    const JPEGHeader header = walkJPEGHeader(file);
-    if (!header.sound())
-        return fail(header.damage);
 
     // Keep every other resource of the old segments; the IPTC record takes the
     // place of the first old one. Copies of one resource in several segments are
     // kept once.
     dp.step(QStringLiteral("Building the APP13 segment"));
     const PhotoshopSegments old = photoshopSegments(file, header);
-    QList<PhotoshopResource> resources;
+    QList<ImageResources::Block> resources;
     qsizetype iptcAt = -1;
-    for (const PhotoshopResource &resource : old.resources) {
-        if (resource.signature == "8BIM" && resource.id == kIPTCResourceId) {
+    for (const ImageResources::Block &resource : old.resources) {
+        if (isIPTC(resource)) {
             if (iptcAt < 0)
                 iptcAt = resources.size();
-        } else if (!resources.contains(resource)) {
+        } else if (std::none_of(resources.begin(), resources.end(),
+                                [&](const auto &kept) { return sameBlock(kept, resource); })) {
             resources.append(resource);
         }
     }
-    resources.insert(iptcAt < 0 ? 0 : iptcAt, PhotoshopResource{"8BIM", kIPTCResourceId, {}, record});
-
-    QByteArray payload = kPhotoshopIdentifier;
-    for (const PhotoshopResource &resource : resources)
-        payload += serialisePhotoshopResource(resource);
+    resources.insert(iptcAt < 0 ? 0 : iptcAt, ImageResources::Block{"8BIM", kIPTCResourceId, {}, record});
+    const QByteArray payload = kPhotoshopIdentifier + ImageResources::serialize(resources);
     if (payload.size() + 2 > 0xFFFF)
         return fail(Localized("JPEGMetaData.kAPP13TooLarge",
                               QStringLiteral("The IPTC values and the image's other Photoshop data do not fit "
@@ -123,8 +135,8 @@ bool JPEGMetaData::ReadIPTC()
     IPTCDictionary values;
     if (!RawIPTC.isEmpty()) {
         AddMessage(QStringLiteral("Processing the RAW IPTC information from the file."));
-        for (const PhotoshopResource &resource : photoshopSegments(file, header).resources) {
-            if (resource.signature == "8BIM" && resource.id == kIPTCResourceId) {
+        for (const ImageResources::Block &resource : photoshopSegments(file, header).resources) {
+            if (isIPTC(resource)) {
                 values = parseIIMRecord(resource.data);
                 break;
             }

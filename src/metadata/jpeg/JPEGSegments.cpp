@@ -99,6 +99,15 @@ bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
     return true;
 }
 
+bool readJPEGForRewrite(const QString &path, QByteArray &file, JPEGHeader &header, QString &reason)
+{
+    if (!readFileBytes(path, file, &reason))
+        return false;
+    header = walkJPEGHeader(file);
+    reason = header.damage;
+    return header.sound();
+}
+
 qsizetype headSize(const JPEGHeader &header)
 {
     if (!header.segments.isEmpty() && header.segments.first().offset == 2 && header.segments.first().marker == 0xE0)

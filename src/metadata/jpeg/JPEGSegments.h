@@ -40,6 +40,10 @@ bool payloadStartsWith(const QByteArray &file, const JPEGSegment &segment, const
 // The whole file; false with a readable reason when it cannot be read.
 bool readFileBytes(const QString &path, QByteArray &bytes, QString *error = nullptr);
 
+// Reads a JPEG file that is about to be rewritten: false with the reason when it
+// cannot be read or its header is not sound.
+bool readJPEGForRewrite(const QString &path, QByteArray &file, JPEGHeader &header, QString &reason);
+
 // The size of the head a new segment is put behind: the start of image, and the
 // APP0 segment when one follows it directly.
 qsizetype headSize(const JPEGHeader &header);

@@ -1,0 +1,124 @@
+#include "engine/WatermarkStamp.h"
+
+#include "core/ErrorReporter.h"
+#include "engine/StampGeometry.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace WatermarkStamp {
+
+namespace {
+
+void invertColours(QImage &image)
+{
+    image.invertPixels(QImage::InvertRgb);
+}
+
+void doubleContrast(QImage &image)
+{
+    uchar map[256];
+    for (int v = 0; v < 256; ++v)
+        map[v] = uchar(std::clamp(int(((v / 255.0 - 0.5) * 2.0 + 0.5) * 255.0), 0, 255));
+    for (int y = 0; y < image.height(); ++y) {
+        auto *px = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            px[x] = qRgb(map[qRed(px[x])], map[qGreen(px[x])], map[qBlue(px[x])]);
+    }
+}
+
+// Replaces the stamp's colours by the treated image region it will cover; its
+// mask stays, so the image shows through exactly where the watermark is.
+void takeColoursFromImage(Picture &stamp, const QImage &image, QPoint at, int effect)
+{
+    QImage region(stamp.size(), QImage::Format_RGB32);
+    region.fill(Qt::white);
+    {
+        QPainter p(&region);
+        p.drawImage(QPoint(0, 0), image, QRect(at, region.size()));
+    }
+    if (effect == kEffectInverse)
+        invertColours(region);
+    else
+        doubleContrast(region);
+    region.setDotsPerMeterX(stamp.image().dotsPerMeterX());
+    region.setDotsPerMeterY(stamp.image().dotsPerMeterY());
+    stamp.image() = region;
+}
+
+} // namespace
+
+Picture Scaled(const Picture &picture, int w, int h, int minimum)
+{
+    if (picture.isNull() || w < minimum || h < minimum)
+        return Picture();
+    Picture out(picture.image().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    out.image().setDotsPerMeterX(picture.image().dotsPerMeterX());
+    out.image().setDotsPerMeterY(picture.image().dotsPerMeterY());
+    if (const QImage *mask = picture.maskIfAny())
+        out.setMask(mask->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return out;
+}
+
+QString Stamp(Picture &image, const Picture &watermark, const StampSettings &s, double scale)
+{
+    constexpr int kMinimumSide = 10;
+    Picture wm = watermark;
+    if (scale != 1.0 && scale != 0.0) {
+        ErrorReporter::UpdateDebugPoint(QStringLiteral("ApplyingOverRideScale ") + QString::number(scale, 'g', 10));
+        wm = Scaled(watermark, int(watermark.width() * scale), int(watermark.height() * scale), kMinimumSide);
+        if (wm.isNull()) {
+            const QString why = QStringLiteral("ABORTING OverRideScale has created an object that is NIL.");
+            ErrorReporter::LogItem(why, true);
+            return why;
+        }
+    }
+
+    Picture stamp;
+    if (!s.scale) {
+        ErrorReporter::UpdateDebugPoint(QStringLiteral("using unscaled watermark"));
+        stamp = wm;
+    } else {
+        ErrorReporter::UpdateDebugPoint(QStringLiteral("Using scaled Watermark"));
+        const QSize fit = StampGeometry::FitToImage(image.size(), wm.size(), s.scaleValue);
+        stamp = Scaled(wm, fit.width(), fit.height(), kMinimumSide);
+        if (stamp.isNull()) {
+            const QString why = QStringLiteral("ABORTING as resized image is nil");
+            ErrorReporter::LogItem(why, true);
+            return why;
+        }
+    }
+    const bool fromImage = s.effect == kEffectInverse || s.effect == kEffectBurn;
+    // Only Inverse and Burn change the stamp, by replacing its colours: the
+    // caller's watermark, whose pixels the stamp shares, is never drawn into.
+    const QRect bounds(QPoint(0, 0), image.size());
+
+    if (!s.repeat) {
+        ErrorReporter::UpdateDebugPoint(QStringLiteral("Simply drawing watermark in user specified location."));
+        const QPoint at = StampGeometry::Placement(s.location, image.size(), stamp.size(), s.offsetX);
+        if (fromImage) {
+            ErrorReporter::UpdateDebugPoint(s.effect == kEffectInverse ? QStringLiteral("Inverse the watermark")
+                                                                      : QStringLiteral("Burning the watermark"));
+            takeColoursFromImage(stamp, image.image(), at, s.effect);
+        }
+        ErrorReporter::UpdateDebugPoint(QStringLiteral("Drawing Single Watermark"));
+        image.drawPicture(stamp, at.x(), at.y());
+        return QString();
+    }
+
+    ErrorReporter::UpdateDebugPoint(QStringLiteral("Repeating watermark to cover image"));
+    const StampGeometry::Tiles tiles = StampGeometry::TileGrid(image.size(), stamp.size());
+    for (int row = 0; row <= tiles.rows; ++row) {
+        for (int col = 0; col <= tiles.cols; ++col) {
+            const QPoint at(col * stamp.width(), row * stamp.height());
+            if (!bounds.intersects(QRect(at, stamp.size())))
+                continue;   // wholly clipped
+            if (fromImage)
+                takeColoursFromImage(stamp, image.image(), at, s.effect);
+            image.drawPicture(stamp, at.x(), at.y());
+        }
+    }
+    return QString();
+}
+
+} // namespace WatermarkStamp

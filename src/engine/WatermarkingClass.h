@@ -1,0 +1,192 @@
+#pragma once
+
+#include "engine/UnprocessedFiles.h"
+#include "metadata/jpeg/IIMRecord.h"
+#include "platform/Picture.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class WatermarkSetObject;
+using WatermarkSetPtr = std::shared_ptr<WatermarkSetObject>;
+
+// The batch engine: every processing preference as a plain property, the set
+// library and the set in use, and a batch run on a thread of its own. Windows
+// read and write the properties directly; the engine answers through its signals.
+// A file reference is its absolute path; an empty text is no file.
+class WatermarkingClass : public QThread {
+    Q_OBJECT
+
+public:
+    explicit WatermarkingClass(QObject *parent = nullptr);
+    ~WatermarkingClass() override;
+
+    // The values the application gives a new engine before the preferences load.
+    void ApplyStartupDefaults();
+
+    // ---- Run functions and picture options
+    bool ResizeUse = false;
+    int ResizeWidth = 640;
+    int ResizeHeight = 640;
+    int ResizeMode = 0;                 // 0 fits inside the box; anything else covers it
+    int ReSampleResolution = 0;
+    bool ReSampleUse = false;
+    bool WatermarkUse = true;
+    bool SimplyConvert = false;
+
+    // ---- Output
+    QString OutPutFileSuffix = QStringLiteral("wtmk");
+    bool CreateMacOSIcon = false;
+    int OutPutFileFormat = 0;           // 0 JPEG, 1 PICT, 2 Photoshop, 3 PNG, 4 TIFF
+    QString outputfolderMain;
+    bool FileNamesNumerateUse = false;
+    QString FileNamesNumeratePattern = QStringLiteral("image####");
+    int OutputJPEGQuality = 60;
+    QString OutputFilePrefix;
+
+    // ---- Thumbnails
+    bool ThumbnailUse = false;
+    int ThumbnailWidth = 100;
+    int ThumbnailHeight = 100;
+    QString ThumbnailExtension = QStringLiteral("thmb");
+    QString outputfolderThumbnail;
+    int ThumbnailFileFormat = 0;
+    bool thumbnailOwnOutputFolderUse = false;
+    int ThumbnailJPEGQuality = 40;
+
+    // ---- Input and modes
+    bool AutoProcess = false;
+    // Shared with the input well: the window assigns its own list object.
+    std::shared_ptr<QStringList> inputFolderItem = std::make_shared<QStringList>();
+    bool WatchInputFolder = false;
+
+    // ---- Filters
+    bool FilterGIFs = false;
+    bool FilterJPEGs = false;
+    bool FilterNameContains = false;
+    int FilterNameContainsPattern = 0;  // 0 at the start, 1 anywhere, 2 at the end
+    QString FilterNameContainsString;
+    bool FilterPICTs = false;
+    bool FilterPNGs = false;
+    bool FilterPSDs = false;
+    bool FilterSizeLargerThan = false;
+    int FilterSizeLargerThanPattern = 0;  // 0 bytes, 1 KB, 2 MB
+    double FilterSizeLargerThanSize = 0;
+    bool FilterSizeSmallerThan = false;
+    int FilterSizeSmallerThanPattern = 0;
+    double FilterSizeSmallerThanSize = 0;
+    bool FilterTIFFs = false;
+    bool FilterUse = false;
+    QString recentsearchstrings;
+    QString FilterKeyWord;
+    QString FilterComment;
+    bool FilterKeyWordUse = false;
+    bool FilterCommentUse = false;
+
+    // ---- Metadata options
+    bool disableIPTCcoping = false;
+    bool IPTCEmbed = false;
+    std::optional<IPTCDictionary> IPTCvalues;   // dataset number as text -> value text
+
+    // ---- Set library
+    WatermarkSetPtr CurrentWatermark;
+    std::vector<WatermarkSetPtr> myWatermarkSets;
+
+    // ---- Application state and window geometry, saved with the preferences
+    bool disableAutoCheck = false;
+    QString LastArchiveTemplate;
+    QString WatermarkEditorDimensions;
+    QString InsertWindowDimensions;
+    bool InstalledSampleSet = false;
+    bool ControlsHidden = false;
+    bool seenWarningDialog = false;
+
+    // ---- Run state
+    QString ProcessMessage;
+    std::atomic<bool> UserHasCancelled{false};
+    std::atomic<bool> Processing{false};
+    QString SessionBackUpFolder;
+
+    // ---- Caches
+    QString CacheBackup;
+
+    // The thread priority on the framework's scale; a new engine has 7.
+    int Priority = 7;
+    int StackSize = 0;
+    // The window that the run's sheets belong to; none shows them application-modal.
+    QPointer<QObject> ParentWindow;
+    // Where images that fail are listed; the engine's own list unless a window sets one.
+    UnprocessedFilesSink *UnprocessedFiles();
+    void setUnprocessedFilesSink(UnprocessedFilesSink *sink);
+    UnprocessedFilesList &UnprocessedFilesOwnList() { return m_ownUnprocessed; }
+
+    // ---- Methods
+    // Starts a run on the engine's thread and returns at once; does nothing while
+    // a run is active.
+    void Process();
+    // Asks the run to stop and waits until it has.
+    void Kill();
+    bool SafeToProcess();
+    void SubProcessFiles(const QString &item, QHash<QString, bool> &visited);
+    QString SortFileName(const QString &folder, const QString &source, const QString &suffix, int format,
+                         const QString &prefix);
+    QString SavePicture(const QString &target, const Picture &image, int format, int quality, bool greyscale);
+    QString MyBackupFolder();
+    void WatermarkCreate(const WatermarkSetPtr &set);
+    void WatermarkDump();
+    Picture Watermarkstamp(Picture image, const WatermarkSetPtr &set, double scale);
+    bool switchwatermarkset(const QString &identifier);
+    // The start button's caption, quoted in the settings message.
+    QString StartButtonCaption = QStringLiteral("Start Processing");
+
+    // The run's file list (read-only outside the engine).
+    QStringList filesToWorkWith() const;
+    void setFilesToWorkWith(const QStringList &files);   // the watch-folder poll fills it
+    // The rendered watermark the editor's preview uses (a copy).
+    Picture watermarkPicture() const;
+
+Q_SIGNALS:
+    void UpdatePreview(const QImage &picture);
+    void UpdateFileName(const QString &name);
+    void UpdateCurrentTask(const QString &task);
+    void UpdateProgressBar(int done, int total);
+    void WatermarkingStatus(int status);
+    // The user re-enabled metadata preservation in the run's conflict question:
+    // the window unticks its "Disable Meta-Data preservation." box.
+    void MetadataPreservationReenabled();
+
+protected:
+    void run() override;
+    void AddFileIcon(const QString &file, const Picture &picture);
+
+private:
+    friend class BatchRun;
+
+    // The duplicate question's kept answer for the rest of a run: 0 ask, 1 keep, 2 overwrite.
+    int TempReplaceWithoutQuestion = 0;
+    // The files of the run that must never be replaced or moved aside.
+    QSet<QString> m_protectedInputs;
+
+    mutable QMutex m_filesMutex;
+    QStringList FilesToWorkWith;
+
+    mutable QMutex m_watermarkMutex;
+    Picture watermarkobject;
+
+    UnprocessedFilesList m_ownUnprocessed;
+    UnprocessedFilesSink *m_unprocessed = nullptr;
+
+    bool backUpExisting(const QString &existing);
+    bool filterAccepts(const QString &file);
+};

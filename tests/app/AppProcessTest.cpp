@@ -1,0 +1,120 @@
+#include "core/CrashDetector.h"
+#include "platform/UserFolders.h"
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+// The real application, started offscreen in a temporary home.
+class AppRun {
+public:
+    explicit AppRun(const QString &program = QStringLiteral(GLM_APP_EXE), const QStringList &args = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A crash here is the point of the test; the sanitizers need not report it.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, args);
+        m_process.waitForStarted();
+    }
+    ~AppRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
+    bool waitForFinished() { return m_process.waitForFinished(60000); }
+
+private:
+    QProcess m_process;
+};
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(60000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(AppProcess, KilledRunIsDetectedAtTheNextStartAndANormalQuitClearsIt)
+{
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    QDir().mkpath(UserFolders::desktop());
+    const QString marker = QDir(UserFolders::documents()).filePath("Glimmerlay.crashdector");
+    const QString diagnostic = QDir(UserFolders::desktop()).filePath("Glimmerlay.log");
+
+    {
+        AppRun first;
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); }));
+        first.signal(SIGKILL);
+        first.waitForFinished();
+    }
+    EXPECT_TRUE(QFile::exists(marker));
+
+    {
+        // The crash path: diagnostic logging is on for this run.
+        AppRun second;
+        ASSERT_TRUE(waitFor([&] { return readAll(diagnostic).contains("Removed App.Open"); }));
+        second.signal(SIGTERM);
+        ASSERT_TRUE(second.waitForFinished());
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_TRUE(QFile::exists(UserFolders::logs()));   // the application log's folder
+
+    const QString before = readAll(diagnostic);
+    {
+        // After a normal quit: no crash, logging stays off.
+        AppRun third;
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); }));
+        third.signal(SIGTERM);
+        ASSERT_TRUE(third.waitForFinished());
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(readAll(diagnostic), before);
+}
+
+TEST(AppProcess, FatalSignalWritesTheTrailToTheCrashLog)
+{
+    struct Case {
+        const char *arg;
+        const char *signal;
+    } cases[] = {{"segv", "SIGSEGV"}, {"abort", "SIGABRT"}};
+    for (const Case &c : cases) {
+        TempHome home;
+        QDir().mkpath(UserFolders::documents());
+        {
+            AppRun probe(QStringLiteral(GLM_CRASH_PROBE), {c.arg});
+            ASSERT_TRUE(probe.waitForFinished());
+        }
+        const QString log = readAll(QDir(UserFolders::logs()).filePath("CrashReporter/glm_crash_probe.crash.log"));
+        EXPECT_TRUE(log.contains(QString("Glimmerlay crashed: %1").arg(c.signal))) << qPrintable(log);
+        EXPECT_TRUE(log.contains("Debug points of the crashed thread (innermost first):\n  Probe.Crash.about to fault\n")) << qPrintable(log);
+        EXPECT_TRUE(log.contains("Backtrace:\n"));
+        EXPECT_TRUE(QFile::exists(QDir(UserFolders::documents()).filePath("Glimmerlay.crashdector")));
+    }
+}
