@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "core/ErrorReporter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -322,4 +324,30 @@ TEST_F(EngineRun, AWatermarkTooSmallForTheImageIsReported)
     ASSERT_EQ(engine.UnprocessedFilesOwnList().count(), 1);
     EXPECT_TRUE(engine.UnprocessedFilesOwnList().rows()[0].reason.startsWith("the watermark could not be applied"));
     EXPECT_EQ(outputs(), QStringList{"tinywtmk.png"});
+}
+
+TEST_F(EngineRun, AnExceptionStillEndsTheRunAndIsReported)
+{
+    struct ThrowingList : UnprocessedFilesSink {
+        void Add(const UnprocessedFile &) override { throw std::runtime_error("list is gone"); }
+    } sink;
+    QFile text(QDir(in).filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    engine.setUnprocessedFilesSink(&sink);
+    QStringList reported;
+    ErrorReporter::SetUnhandledExceptionHandler([&](std::exception_ptr error, const DebugTrail &trail) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            reported << QString::fromUtf8(e.what());
+        }
+        ASSERT_FALSE(trail.entries.isEmpty());
+        EXPECT_EQ(trail.entries.last().name, "WatermarkingClass.Run");
+    });
+    runBatch();
+    ErrorReporter::SetUnhandledExceptionHandler(nullptr);
+    EXPECT_EQ(statuses, (QList<int>{1, 0}));
+    EXPECT_EQ(reported, QStringList{"list is gone"});
 }
