@@ -6,8 +6,12 @@
 Picture::Picture(int width, int height)
     : m_image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32)
 {
-    if (!m_image.isNull())
+    if (!m_image.isNull()) {
         m_image.fill(Qt::white);
+        // New pictures are 72 dpi, as on the desktop this program comes from; Qt would say 96.
+        m_image.setDotsPerMeterX(2835);
+        m_image.setDotsPerMeterY(2835);
+    }
 }
 
 Picture::Picture(const QImage &image)

@@ -6,6 +6,7 @@ TEST(Picture, NewPictureIsWhiteWithoutMaskAndMaskStartsOpaque)
 {
     Picture p(4, 3);
     EXPECT_EQ(p.image().pixel(2, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(qRound(p.image().dotsPerMeterX() * 0.0254), 72);
     EXPECT_FALSE(p.hasMask());
     EXPECT_EQ(p.mask().pixelColor(0, 0).value(), 0);
     EXPECT_TRUE(p.hasMask());
