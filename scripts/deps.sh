@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libarchive-dev libopenjp2-7-dev
+  qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest
   fonts-dejavu-core
   # tools the tests compare our files with

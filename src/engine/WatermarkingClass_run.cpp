@@ -356,7 +356,7 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
         else if (info.isSymLink())
             reason = QStringLiteral("the original for this alias file cannot be found");
         else
-            reason = looksLikeImage ? ImageFileImportAndExport::ErrorMessage() : QString();
+            reason = looksLikeImage ? openReason : QString();   // the opener's reason, or the decoder's
         addUnprocessed(file, reason);
         return Outcome::Next;
     }
@@ -408,10 +408,9 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
         else
             failure = WatermarkStamp::Stamp(picture, watermark, set->stampSettings(), 1.0);
         if (!failure.isEmpty()) {
-            // An image that should carry a watermark is never saved without one.
+            // The image goes on unwatermarked, as before, but never silently.
             addUnprocessed(file, Localized("WatermarkingClass.kStampFailed", QStringLiteral("the watermark could not be applied: "))
                                      + failure);
-            return Outcome::Next;
         }
         dp.step(QStringLiteral("Finished applying the watermark"));
     }

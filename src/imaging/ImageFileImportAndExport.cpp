@@ -46,6 +46,7 @@ Picture readWithImageReader(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    reader.setAllocationLimit(1024);  // megabytes: large photos, as the own decoders allow
     const QImage image = reader.read();
     if (image.isNull())
         return {};
@@ -187,12 +188,8 @@ bool ImageFileImportAndExport::SaveAsPSD(const QString &path, const Picture &pic
 {
     if (path.isEmpty() || picture.isNull())
         return false;
-    QString encodeError;
-    const bool ok = SafeFile::write(path, [&](QIODevice &out) { return PsdWriter::write(out, picture, &encodeError); },
-                                    error);
+    const bool ok = PsdWriter::save(path, picture, error);
     if (!ok) {
-        if (error && !encodeError.isEmpty())
-            *error = encodeError;
         MessageDialogRequest request;
         request.message = QStringLiteral("QuickTime Exporter Error");
         request.explanation = QStringLiteral("There was a problem exporting the image to the file \"")

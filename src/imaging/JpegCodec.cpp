@@ -1,9 +1,8 @@
 #include "imaging/JpegCodec.h"
 
-#include "core/SafeFile.h"
+#include "imaging/EncoderSupport.h"
 #include "imaging/PictureResolution.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <algorithm>
 #include <csetjmp>
@@ -330,15 +329,9 @@ bool JpegImporter::readSize(const QByteArray &bytes, int *width, int *height)
 
 bool JpegExporter::write(QIODevice &out, const Picture &picture, QString *error) const
 {
-    if (picture.isNull() || picture.width() > JPEG_MAX_DIMENSION || picture.height() > JPEG_MAX_DIMENSION) {
-        if (error)
-            *error = picture.isNull() ? QStringLiteral("There is no picture to write")
-                                      : QStringLiteral("The picture is too large for a JPEG file");
+    if (!EncoderSupport::fits(picture, JPEG_MAX_DIMENSION, "JPEG", error))
         return false;
-    }
-    const QImage rgb = picture.image().format() == QImage::Format_RGB32
-                           ? picture.image()
-                           : picture.image().convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = EncoderSupport::rgb32(picture);
     EncodeJob job;
     job.image = &rgb;
     job.out = &out;
@@ -356,20 +349,10 @@ bool JpegExporter::write(QIODevice &out, const Picture &picture, QString *error)
 
 QByteArray JpegExporter::SaveToString(const Picture &picture, QString *error) const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!write(buffer, picture, error))
-        return {};
-    return bytes;
+    return EncoderSupport::toBytes([&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
 }
 
 bool JpegExporter::save(const QString &path, const Picture &picture, QString *error) const
 {
-    QString encodeError;
-    const bool ok = SafeFile::write(
-        path, [&](QIODevice &out) { return write(out, picture, &encodeError); }, error);
-    if (!ok && error && !encodeError.isEmpty())
-        *error = encodeError;
-    return ok;
+    return EncoderSupport::save(path, [&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
 }

@@ -1,12 +1,12 @@
 #include "imaging/PictWriter.h"
 
 #include "core/ByteReader.h"
-#include "core/SafeFile.h"
+#include "imaging/EncoderSupport.h"
 #include "imaging/PackBits.h"
 #include "imaging/PictureResolution.h"
 
-#include <QBuffer>
 #include <algorithm>
+#include <QIODevice>
 #include <vector>
 
 namespace {
@@ -73,15 +73,9 @@ void directBits(ByteWriter &w, const QImage &rgb, int left, int width, int dpiX,
 
 bool PictWriter::write(QIODevice &out, const Picture &picture, QString *error)
 {
-    if (picture.isNull() || picture.width() > kMaxSide || picture.height() > kMaxSide) {
-        if (error)
-            *error = picture.isNull() ? QStringLiteral("There is no picture to write")
-                                      : QStringLiteral("The picture is too large for a PICT file");
+    if (!EncoderSupport::fits(picture, kMaxSide, "PICT", error))
         return false;
-    }
-    const QImage rgb = picture.image().format() == QImage::Format_RGB32
-                           ? picture.image()
-                           : picture.image().convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = EncoderSupport::rgb32(picture);
     const int w = rgb.width(), h = rgb.height();
     const int dpiX = std::clamp(PictureResolution::horizontal(picture), 1, 32767);
     const int dpiY = std::clamp(PictureResolution::vertical(picture), 1, 32767);
@@ -117,19 +111,10 @@ bool PictWriter::write(QIODevice &out, const Picture &picture, QString *error)
 
 QByteArray PictWriter::data(const Picture &picture, QString *error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!write(buffer, picture, error))
-        return {};
-    return bytes;
+    return EncoderSupport::toBytes([&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
 }
 
 bool PictWriter::save(const QString &path, const Picture &picture, QString *error)
 {
-    QString encodeError;
-    const bool ok = SafeFile::write(path, [&](QIODevice &out) { return write(out, picture, &encodeError); }, error);
-    if (!ok && error && !encodeError.isEmpty())
-        *error = encodeError;
-    return ok;
+    return EncoderSupport::save(path, [&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
 }

@@ -1,10 +1,11 @@
 #include "imaging/PsdWriter.h"
 
 #include "core/ByteReader.h"
+#include "imaging/EncoderSupport.h"
 #include "imaging/PackBits.h"
 #include "imaging/PictureResolution.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <vector>
 
 namespace {
@@ -17,15 +18,9 @@ bool writeAll(QIODevice &out, const QByteArray &bytes) { return out.write(bytes)
 
 bool PsdWriter::write(QIODevice &out, const Picture &picture, QString *error)
 {
-    if (picture.isNull() || picture.width() > kMaxSide || picture.height() > kMaxSide) {
-        if (error)
-            *error = picture.isNull() ? QStringLiteral("There is no picture to write")
-                                      : QStringLiteral("The picture is too large for a Photoshop file");
+    if (!EncoderSupport::fits(picture, kMaxSide, "Photoshop", error))
         return false;
-    }
-    const QImage rgb = picture.image().format() == QImage::Format_RGB32
-                           ? picture.image()
-                           : picture.image().convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = EncoderSupport::rgb32(picture);
     const QImage *mask = picture.maskIfAny();
     const int w = rgb.width(), h = rgb.height(), channels = mask ? 4 : 3;
 
@@ -85,10 +80,10 @@ bool PsdWriter::write(QIODevice &out, const Picture &picture, QString *error)
 
 QByteArray PsdWriter::data(const Picture &picture, QString *error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!write(buffer, picture, error))
-        return {};
-    return bytes;
+    return EncoderSupport::toBytes([&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
+}
+
+bool PsdWriter::save(const QString &path, const Picture &picture, QString *error)
+{
+    return EncoderSupport::save(path, [&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
 }

@@ -13,4 +13,6 @@ class PsdWriter {
 public:
     static bool write(QIODevice &out, const Picture &picture, QString *error = nullptr);
     static QByteArray data(const Picture &picture, QString *error = nullptr);
+    // Through a temporary file and a rename.
+    static bool save(const QString &path, const Picture &picture, QString *error = nullptr);
 };

@@ -25,6 +25,7 @@ constexpr long long kRawPixelsPerByte = 4;
 constexpr long long kSmallImagePixels = 1LL << 20;
 constexpr size_t kMaxBlocks = size_t(1) << 22;
 constexpr int kMaxSubIfdMoves = 4;
+constexpr long long kMaxTileSide = 65536;
 
 enum Tag : uint16_t {
     NewSubfileType = 0x00FE,
@@ -324,13 +325,15 @@ public:
             m_message = QStringLiteral("The TIFF file holds no image data.");
             return {};
         }
+        if (!tileSizeReadable())
+            return {};
         m_layout = layout;
         m_bpp = bytesPerPixel(layout, m_f);
         if (!makePicture())
             return {};
         const bool alpha = m_f.extraSamples == 1 || m_f.extraSamples == 2;
         m_mask = alpha ? &m_picture.mask() : nullptr;
-        if (m_f.tiled && m_f.tileWidth > 0 && m_f.tileLength > 0)
+        if (m_f.tiled)
             tiles();
         else
             strips();
@@ -350,7 +353,9 @@ public:
         }
         if (m_f.offsets.empty())
             return jpegFailed();
-        const bool tiled = m_f.tiled && m_f.tileWidth > 0 && m_f.tileLength > 0;
+        if (!tileSizeReadable())
+            return {};
+        const bool tiled = m_f.tiled;
         const long long stripRows = m_f.rowsPerStrip > 0 ? std::min(m_f.rowsPerStrip, m_f.height) : m_f.height;
         const long long across = tiled ? (m_f.width + m_f.tileWidth - 1) / m_f.tileWidth : 1;
         for (size_t i = 0; i < m_f.offsets.size(); ++i) {
@@ -379,6 +384,16 @@ public:
     }
 
 private:
+    bool tileSizeReadable()
+    {
+        if (!m_f.tiled || (m_f.tileWidth > 0 && m_f.tileLength > 0 && m_f.tileWidth <= kMaxTileSide
+                           && m_f.tileLength <= kMaxTileSide))
+            return true;
+        m_message = QStringLiteral("The tile size in the TIFF file (%1 x %2) cannot be read.")
+                        .arg(m_f.tileWidth).arg(m_f.tileLength);
+        return false;
+    }
+
     bool makePicture()
     {
         try {

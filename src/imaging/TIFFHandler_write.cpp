@@ -1,10 +1,11 @@
 #include "core/ByteReader.h"
 #include "core/ErrorReporter.h"
 #include "core/SafeFile.h"
+#include "imaging/EncoderSupport.h"
 #include "imaging/PictureResolution.h"
 #include "imaging/TIFFHandler.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <vector>
 
 namespace {
@@ -40,9 +41,7 @@ bool TIFFHandler::writeTIFF(QIODevice &out, const Picture &picture, int photomet
         message() = QStringLiteral("Only RGB TIFF files can be written.");
         return false;
     }
-    const QImage rgb = picture.image().format() == QImage::Format_RGB32
-                           ? picture.image()
-                           : picture.image().convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = EncoderSupport::rgb32(picture);
     const QImage *mask = noAlpha ? nullptr : picture.maskIfAny();
     const bool alpha = !noAlpha;  // a picture without a mask is opaque: alpha 255
     const uint64_t w = uint64_t(rgb.width()), h = uint64_t(rgb.height());
@@ -132,12 +131,7 @@ bool TIFFHandler::writeTIFF(QIODevice &out, const Picture &picture, int photomet
 
 QByteArray TIFFHandler::asTIFFData(const Picture &picture, int photometric, bool noAlpha)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!writeTIFF(buffer, picture, photometric, noAlpha))
-        return {};
-    return bytes;
+    return EncoderSupport::toBytes([&](QIODevice &out, QString *) { return writeTIFF(out, picture, photometric, noAlpha); });
 }
 
 bool TIFFHandler::SaveAsTIFF(const QString &path, const Picture &picture, int photometric, bool noAlpha,

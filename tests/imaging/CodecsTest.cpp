@@ -138,6 +138,29 @@ TEST(JpegCodec, QualityGreyAndResolutionAsOtherToolsSeeThem)
     EXPECT_EQ(QSize(w, h), QSize(64, 48));
 }
 
+TEST(JpegCodec, CmykFilesFromOtherToolsDecodeToTheirColours)
+{
+    if (!haveMagick())
+        GTEST_SKIP() << "ImageMagick missing";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cmyk.jpg"));
+    int code = 0;
+    runTool(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("8x8"), QStringLiteral("xc:red"),
+                                        QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), QStringLiteral("xc:gray50"),
+                                        QStringLiteral("+append"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
+                                        QStringLiteral("-quality"), QStringLiteral("100"), file}, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(identify(file, QStringLiteral("%[colorspace]")), QStringLiteral("CMYK"));
+    const Picture p = JpegImporter::OpenFromFile(file);
+    ASSERT_EQ(p.size(), QSize(32, 8));
+    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(128, 128, 128)};
+    for (int i = 0; i < 4; ++i) {
+        const QRgb c = p.image().pixel(8 * i + 4, 4);
+        EXPECT_LE(std::abs(qRed(c) - qRed(expected[i])) + std::abs(qGreen(c) - qGreen(expected[i]))
+                      + std::abs(qBlue(c) - qBlue(expected[i])), 12) << i;
+    }
+}
+
 TEST(JpegCodec, DamagedDataFailsOrDecodesWhatThereIs)
 {
     const QByteArray good = JpegExporter().SaveToString(gradientPicture(40, 30));

@@ -220,6 +220,8 @@ TEST(ColourEffects, InvertAndGrey)
     EXPECT_EQ(p.image(), original);
     QImage mask = PictureEffects::Invert(p.mask());
     EXPECT_EQ(mask.constScanLine(3)[3], 255);
+    Picture shown = gradientPicture(64, 64);
+    show(PictureEffects::Invert(shown), "invert.png");
 
     const Picture grey = PictureEffects::GrayScale(p, 0, nullptr);
     EXPECT_EQ(p.image(), original);

@@ -33,6 +33,7 @@ TEST(Geometry, ResizeKeepsColoursMaskAndResolution)
     EXPECT_EQ(source.image(), colours);
     EXPECT_EQ(*source.maskIfAny(), mask);
 
+    r.toARGB().save(testOutputPath(QStringLiteral("resize.png")));
     const Picture opaque = PictureEffects::Resize(gradientPicture(30, 30), 15, 15);
     EXPECT_EQ(maskAt(opaque, 7, 7), 0);
     EXPECT_TRUE(PictureEffects::Resize(Picture(), 20, 20).isNull());
@@ -50,6 +51,7 @@ TEST(Geometry, ResizeCanvasCentres)
     EXPECT_EQ(maskAt(c, 49, 25), 255);
     EXPECT_EQ(c.image().pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(source.image(), before);
+    c.toARGB().save(testOutputPath(QStringLiteral("resize-canvas.png")));
     // Smaller canvas: the middle part.
     const Picture small = PictureEffects::PictureResizeCanvas(source, 50, 50);
     EXPECT_EQ(small.image().pixel(0, 0), source.image().pixel(25, 0));
@@ -105,6 +107,9 @@ TEST(Tone, TranslucencyMapsTheMask)
         PictureEffects::Translucency(p, t);
         ASSERT_EQ(maskAt(p, 0, 0), 255) << t;
     }
+    Picture faded = gradientPicture(64, 64);
+    PictureEffects::Translucency(faded, 160);
+    faded.toARGB().save(testOutputPath(QStringLiteral("translucency.png")));
     Picture noMask(3, 3);
     PictureEffects::Translucency(noMask, 128);
     EXPECT_EQ(maskAt(noMask, 2, 2), 128);

@@ -300,6 +300,13 @@ TEST(TiffReader, DamagedFilesFailCleanly)
              d[ifd + 2 + 12 * 12] = 0x01; d[ifd + 2 + 12 * 12 + 1] = 0x43; // Planar -> TileLength
              setField(d, 0x143, 4, 1, 65535);
          }},
+        {"tiles of 2^31 x 2^31 (their size wraps to 0)", [&](QByteArray &d) {
+             d[ifd + 2 + 12 * 5] = 0x01; d[ifd + 2 + 12 * 5 + 1] = 0x44;
+             d[ifd + 2 + 12 * 6] = 0x01; d[ifd + 2 + 12 * 6 + 1] = 0x42;
+             setField(d, 0x142, 4, 1, 0x80000000u);
+             d[ifd + 2 + 12 * 12] = 0x01; d[ifd + 2 + 12 * 12 + 1] = 0x43;
+             setField(d, 0x143, 4, 1, 0x80000000u);
+         }},
         {"random damage", [](QByteArray &d) {
              std::mt19937 random(7);
              for (int i = 0; i < 40; ++i)

@@ -44,14 +44,17 @@ QByteArray thumbnailOf(const QByteArray &jpeg)
         return QByteArray();
     const QSize small = full.scaled(kThumbnailBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     reader.setScaledSize(small);
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (decoded.isNull())
         return QByteArray();
+    // Pixels only: the output's comment and profile must not travel into its own preview.
+    const QImage picture = QImage(decoded.constBits(), decoded.width(), decoded.height(), decoded.bytesPerLine(),
+                                  QImage::Format_RGB32).copy();
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QImageWriter writer(&out, "jpeg");
     writer.setQuality(75);
-    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
+    if (!writer.write(picture))
         return QByteArray();
     return out.data();
 }

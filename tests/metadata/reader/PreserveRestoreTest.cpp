@@ -1,7 +1,14 @@
+#include "Fixtures.h"
+
+#include "metadata/iptc/IimRecord.h"
+#include "metadata/iptc/IPTCDataObject.h"
+#include "metadata/iptc/PhotoshopDataObject.h"
 #include "metadata/reader/ImageMetaData.h"
+#include "metadata/tags/TIFFDataObject.h"
 
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -40,8 +47,10 @@ QMultiMap<QString, QString> exiftoolTags(const QString &file)
 
 // The groups and tags that describe the file rather than the metadata carried over,
 // and the ones a restore must change: size, previews.
-bool describesTheOutput(const QString &tag)
+bool describesTheOutput(const QString &tag, bool upright)
 {
+    if (upright && (tag == QLatin1String("IFD0:Orientation") || tag == QLatin1String("XMP-tiff:Orientation")))
+        return true;
     static const QRegularExpression pattern(QStringLiteral(
         "^(SourceFile|ExifTool:.*|System:.*|File:.*|Composite:.*|IFD1:.*|ExifIFD:ExifImage(Width|Height)|"
         "XMP-exif:ExifImage(Width|Height)|XMP-tiff:Image(Width|Height)|"
@@ -53,8 +62,6 @@ QString reencoded(const QTemporaryDir &dir, const QString &source)
 {
     const QString ppm = dir.filePath("picture.ppm");
     const QString out = dir.filePath("out.jpg");
-    int code = 0;
-    QFile(ppm).open(QIODevice::WriteOnly);
     QProcess djpeg;
     djpeg.setStandardOutputFile(ppm);
     djpeg.start("djpeg", {source});
@@ -63,7 +70,6 @@ QString reencoded(const QTemporaryDir &dir, const QString &source)
     cjpeg.setStandardOutputFile(out);
     cjpeg.start("cjpeg", {"-quality", "85", ppm});
     cjpeg.waitForFinished(60000);
-    (void)code;
     return out;
 }
 
@@ -73,12 +79,17 @@ TEST(PreserveAndRestore, ReencodedPhotoGetsTheOriginalsTagsBack)
 {
     if (!haveTool("exiftool") || !haveTool("djpeg") || !haveTool("cjpeg") || !haveTool("exiv2"))
         GTEST_SKIP() << "exiftool, djpeg, cjpeg and exiv2 are needed";
-    const char *sources[] = {
-        "photos/cameras/Canon_40D.jpg",  "photos/cameras/Nikon_D70.jpg",  "photos/gps/DSCN0010.jpg",
-        "photos/iptc/Reagan.jpg",        "photos/iptc/iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg",
-        "photos/xmp/BlueSquare.jpg",     "photos/orientation/portrait_6.jpg",
+    const struct {
+        const char *name;
+        bool upright;
+    } sources[] = {
+        {"photos/cameras/Canon_40D.jpg", false}, {"photos/cameras/Nikon_D70.jpg", false},
+        {"photos/gps/DSCN0010.jpg", false},      {"photos/iptc/Reagan.jpg", false},
+        {"photos/iptc/iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", false},
+        {"photos/xmp/BlueSquare.jpg", false},    {"photos/orientation/portrait_6.jpg", false},
+        {"photos/orientation/landscape_8.jpg", true},
     };
-    for (const char *name : sources) {
+    for (const auto &[name, upright] : sources) {
         SCOPED_TRACE(name);
         QTemporaryDir dir;
         const QString source = testDataPath(name);
@@ -86,26 +97,34 @@ TEST(PreserveAndRestore, ReencodedPhotoGetsTheOriginalsTagsBack)
         ImageMetaData meta;
         meta.PreserveData(source);
         ASSERT_TRUE(meta.PreservedData());
-        meta.RestoreData(output);
+        meta.RestoreData(output, RestoredImage{QSize(), upright});
 
         const auto before = exiftoolTags(source);
         const auto after = exiftoolTags(output);
         for (const QString &tag : before.uniqueKeys()) {
-            if (describesTheOutput(tag))
+            if (describesTheOutput(tag, upright))
                 continue;
             EXPECT_EQ(before.values(tag).join('|').toStdString(), after.values(tag).join('|').toStdString())
                 << tag.toStdString();
         }
         // The sizes that changed describe the output, and the original's preview
         // is replaced by one of the output.
-        for (const char *tag : {"ExifIFD:ExifImageWidth", "XMP-exif:ExifImageWidth"})
-            if (after.contains(tag))
+        for (const char *tag : {"ExifIFD:ExifImageWidth", "XMP-exif:ExifImageWidth"}) {
+            if (after.contains(tag)) {
                 EXPECT_EQ(after.value(tag), after.value("File:ImageWidth")) << tag;
-        if (before.contains("IFD1:ThumbnailImage"))
+            }
+        }
+        if (before.contains("IFD1:ThumbnailImage")) {
             EXPECT_TRUE(after.contains("IFD1:ThumbnailImage"));
-        for (const QString &tag : after.uniqueKeys())
-            if (!describesTheOutput(tag))
+        }
+        if (upright) {
+            EXPECT_EQ(after.value("IFD0:Orientation"), "Horizontal (normal)");
+        }
+        for (const QString &tag : after.uniqueKeys()) {
+            if (!describesTheOutput(tag, upright)) {
                 EXPECT_TRUE(before.contains(tag)) << "new tag " << tag.toStdString();
+            }
+        }
 
         int code = 0;
         run("djpeg", {"-outfile", dir.filePath("check.ppm"), output}, &code);
@@ -115,4 +134,172 @@ TEST(PreserveAndRestore, ReencodedPhotoGetsTheOriginalsTagsBack)
         EXPECT_TRUE(structure.contains("SOI")) << structure.toStdString();
         EXPECT_TRUE(structure.contains("SOS")) << structure.toStdString();
     }
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+QByteArray solidJpeg(const QSize &size, Qt::GlobalColor colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 90);
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(PreserveAndRestore, PreviewsShowTheOutputAndARepeatChangesNothing)
+{
+    if (!haveTool("exiftool"))
+        GTEST_SKIP() << "exiftool is needed";
+    QTemporaryDir dir;
+    // One source with an Exif thumbnail, one with a Photoshop thumbnail resource.
+    for (const char *name : {"photos/cameras/Canon_40D.jpg", "photos/iptc/iptc-psAPP13-wIPTCend.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString source = testDataPath(name);
+        const QString output = dir.filePath("red.jpg");
+        writeBytes(output, solidJpeg(QImage(source).size(), Qt::red));
+        ImageMetaData meta;
+        meta.PreserveData(source);
+        meta.RestoreData(output);
+        const QByteArray once = fileBytes(output);
+        meta.RestoreData(output);
+        EXPECT_EQ(fileBytes(output), once);
+
+        int previews = 0;
+        for (const char *tag : {"-ThumbnailImage", "-PhotoshopThumbnail"}) {
+            const QByteArray jpeg = run("exiftool", {"-b", tag, output});
+            if (jpeg.isEmpty())
+                continue;
+            ++previews;
+            const QImage preview = QImage::fromData(jpeg);
+            ASSERT_FALSE(preview.isNull()) << tag;
+            const QColor middle = preview.pixelColor(preview.width() / 2, preview.height() / 2);
+            EXPECT_GT(middle.red(), 200) << tag;
+            EXPECT_LT(middle.green(), 60) << tag;
+        }
+        EXPECT_GT(previews, 0);
+    }
+}
+
+TEST(PreserveAndRestore, SourcesWithoutMetadataAndOtherKindsLeaveTheOutputAlone)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("bare.jpg");
+    writeBytes(source, QByteArray("\xFF\xD8", 2) + Fixtures::frameAndScan(8, 8, 3));
+    const QString output = dir.filePath("out.jpg");
+    const QByteArray outputBytes = solidJpeg(QSize(8, 8), Qt::blue);
+    writeBytes(output, outputBytes);
+    ImageMetaData bare;
+    bare.PreserveData(source);
+    EXPECT_FALSE(bare.PreservedData());
+    bare.RestoreData(output);
+    EXPECT_EQ(fileBytes(output), outputBytes);
+
+    // A JPEG's segments do not go into a Photoshop file.
+    ImageMetaData jpeg;
+    jpeg.PreserveData(testDataPath("photos/cameras/Canon_40D.jpg"));
+    const QString psd = dir.filePath("out.psd");
+    const QByteArray psdBytes = QByteArray("8BPS\0\x01", 6) + QByteArray(30, '\0');
+    writeBytes(psd, psdBytes);
+    jpeg.RestoreData(psd);
+    EXPECT_EQ(fileBytes(psd), psdBytes);
+}
+
+TEST(PreserveAndRestore, TiffHeadGoesOnlyInFrontOfAMatchingStrip)
+{
+    using namespace Fixtures;
+    auto tiff = [](bool withArtist, uint32_t width, const QByteArray &strip) {
+        Tiff t(ByteOrder::Little);
+        QList<Entry> entries = {{0x0100, 3, 1, t.number(width, 2)}, {0x0101, 3, 1, t.number(2, 2)},
+                                {0x0102, 3, 1, t.number(8, 2)},     {0x0103, 3, 1, t.number(1, 2)},
+                                {0x0106, 3, 1, t.number(1, 2)},     {0x0111, 4, 1, t.number(0, 4)},
+                                {0x0115, 3, 1, t.number(1, 2)},     {0x0117, 4, 1, t.number(uint32_t(strip.size()), 4)}};
+        if (withArtist)
+            entries.append({0x013B, 2, 9, ascii("Somebody")});
+        t.add(entries);
+        QByteArray bytes = t.bytes();
+        // The strip follows the directory; point StripOffsets at it.
+        const qsizetype stripAt = bytes.size();
+        const qsizetype field = 8 + 2 + 5 * 12 + 8;
+        for (int i = 0; i < 4; ++i)
+            bytes[field + i] = char((stripAt >> (8 * i)) & 0xFF);
+        return bytes + strip;
+    };
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.tif");
+    writeBytes(source, tiff(true, 4, QByteArray(8, '\x11')));
+    ImageMetaData meta;
+    meta.PreserveData(source);
+    ASSERT_TRUE(meta.PreservedData());
+
+    const QString output = dir.filePath("out.tif");
+    writeBytes(output, tiff(false, 4, QByteArray(8, '\x77')));
+    meta.RestoreData(output);
+    ImageMetaData back;
+    back.ReadFile(output, false);
+    ASSERT_TRUE(back.TIFFData);
+    EXPECT_EQ(back.TIFFData->Artist(), "Somebody");
+    EXPECT_TRUE(fileBytes(output).endsWith(QByteArray(8, '\x77')));
+
+    const QByteArray other = tiff(false, 2, QByteArray(4, '\x55'));
+    writeBytes(output, other);
+    meta.RestoreData(output);
+    EXPECT_EQ(fileBytes(output), other);
+}
+
+TEST(PreserveAndRestore, PhotoshopResourcesTravelWithoutTheOriginalsPreview)
+{
+    auto psd = [](const QByteArray &resources) {
+        ByteWriter w(ByteOrder::Big);
+        w.append("8BPS\0\x01", 6);
+        w.pad(6);
+        w.u16(3);
+        w.u32(20);
+        w.u32(30);
+        w.u16(8);
+        w.u16(3);
+        w.u32(0);
+        w.u32(uint32_t(resources.size()));
+        w.append(resources);
+        w.append("LAYERS-AND-PIXELS");
+        return w.bytes();
+    };
+    PhotoshopDataObject store;
+    store.AddData("0409", 0, TagValue(QByteArray(28, '\0') + "original preview"));
+    store.AddData("0404", 0, TagValue(Iim::dataSet(2, 5, "Title")));
+    store.AddData("0421", 0, TagValue(QByteArray("version")));
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.psd");
+    writeBytes(source, psd(store.asRawData()));
+    const QString output = dir.filePath("out.psd");
+    writeBytes(output, psd(QByteArray()));
+    ImageMetaData meta;
+    meta.PreserveData(source);
+    meta.RestoreData(output);
+    const QByteArray restored = fileBytes(output);
+    EXPECT_TRUE(restored.endsWith("LAYERS-AND-PIXELS"));
+    EXPECT_FALSE(restored.contains("original preview"));
+    ImageMetaData back;
+    back.ReadFile(output, false);
+    ASSERT_TRUE(back.IPTCData && back.Photoshop);
+    EXPECT_EQ(back.IPTCData->ObjectName(), "Title");
+    EXPECT_EQ(back.Photoshop->Value("0421", 1).toBytes(), "version");
+    EXPECT_FALSE(back.Thumbnail);
 }
