@@ -14,12 +14,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class WatermarkSetObject;
 using WatermarkSetPtr = std::shared_ptr<WatermarkSetObject>;
+class Dictionary;
+using DictionaryPtr = std::shared_ptr<Dictionary>;
 
 // The batch engine: every processing preference as a plain property, the set
 // library and the set in use, and a batch run on a thread of its own. Windows
@@ -34,6 +37,64 @@ public:
 
     // The values the application gives a new engine before the preferences load.
     void ApplyStartupDefaults();
+
+    // ==== Preferences, watch folders, set library and set bundles
+    //      (WatermarkingClass_prefs.cpp, _watch.cpp, _library.cpp, _bundles.cpp)
+public:
+    // Loads the set library, then the preferences file; shows the first-run
+    // warning until it has been accepted (declining quits).
+    void LoadPreferences();
+    // Writes every saved property to the preferences file and removes the two
+    // oldest preference files.
+    void SavePreferences();
+    // The watch-folder poll: records new and changed entries of each watched
+    // input folder and starts a run for the new images.
+    void CheckInputFolders();
+    // Writes a set in the old XML set-file format into the sets folder.
+    void SaveWatermarkSet(const QString &name, const Dictionary &settings);
+
+    // The set library.
+    bool IsASetChosen() const;
+    void SaveAllSets();
+    // Loads every set file of the sets folder and converts old set files; the
+    // number converted, -71 when there is no sets folder.
+    int OpenAllSets(bool reimport);
+    // Takes every set with the set's identifier out of the library and removes their files.
+    void RemoveSet(const WatermarkSetPtr &set);
+    // The first set with the identifier (letter case ignored); none after a message.
+    WatermarkSetPtr watermarkSetFromID(const QString &identifier);
+
+    // Set bundles. Install returns the number of sets installed, -1 when the file
+    // is no readable bundle or the user declined.
+    int ExtractWatermarkBundle(const QString &bundleFile, bool withoutAsking);
+    void CreateWatermarkSetBundle(const std::vector<WatermarkSetPtr> &sets, const QString &bundleFile);
+    void InstallSampleSet();
+
+    // What the engine asks of the application around it; tests replace these.
+    struct LibraryHooks {
+        // The first-run warning; true when the user accepted it. Unset: a message dialog.
+        std::function<bool()> displayWarning;
+        // Whether Shift is held at this moment. Unset: the keyboard's state.
+        std::function<bool()> shiftKeyDown;
+        // Where the application's resources are. Unset: the application's Resources folder.
+        std::function<QString()> resourcesFolder;
+    };
+    LibraryHooks Hooks;
+
+Q_SIGNALS:
+    // Sets were added, replaced or removed by the engine: menus and set lists refill.
+    void WatermarkSetsChanged();
+
+private:
+    // Per watched folder (its canonical path) the entries already seen.
+    QHash<QString, DictionaryPtr> WatchedFoldersCache;
+    // A set of the library with the identifier, or none; never asks the user.
+    WatermarkSetPtr findSet(const QString &identifier) const;
+    // Appends a set, or refreshes the library's set with the same identifier.
+    WatermarkSetPtr addOrReplaceSet(const WatermarkSetPtr &set, bool save);
+
+public:
+    // ==== end of the preferences and library block
 
     // ---- Run functions and picture options
     bool ResizeUse = false;

@@ -1,0 +1,223 @@
+// Set bundles: several sets with copies of their pictures in one file, written
+// for another machine and installed into the sets folder; and the sample bundle.
+#include "engine/WatermarkingClass.h"
+
+#include "core/ErrorReporter.h"
+#include "core/FolderitemExtensions.h"
+#include "core/GlobalApplicationSpecificProperties.h"
+#include "core/Localized.h"
+#include "core/PartsOfQRX.h"
+#include "core/SafeFile.h"
+#include "engine/SetBundleArchive.h"
+#include "platform/Dialogs.h"
+#include "sets/BinaryDictionary.h"
+#include "sets/SetsServices.h"
+#include "sets/WatermarkSetObject.h"
+#include "sets/XMLDictionary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString kBinarySetEnding = QStringLiteral(".bGlimmerlay");
+const QString kXMLSetEnding = QStringLiteral(".Glimmerlay");
+const QString kPictureKey = QStringLiteral("WatermarkPictureFile");
+const QString kSampleBundle = QStringLiteral("sample-watermarks.glsb");
+
+bool isSetEntry(const QString &name)
+{
+    return name.endsWith(kBinarySetEnding, Qt::CaseInsensitive) || name.endsWith(kXMLSetEnding, Qt::CaseInsensitive);
+}
+
+// A picture's name in the sets folder: one plain, visible file name.
+QString pictureFileName(const QString &entryName)
+{
+    QString name = SetBundleArchive::flatName(entryName);
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    return name;
+}
+
+// Puts the bytes into the sets folder under the name, never replacing a file:
+// the same bytes already there are used as they are, other bytes get a
+// numbered name. The file written, or none.
+FolderItem placePicture(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QFileInfo info(name);
+    for (int n = 0; n < 1000; ++n) {
+        const QString candidate = n == 0 ? name
+                                         : info.completeBaseName() + QLatin1Char('-') + QString::number(n)
+                                               + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+        const QString target = folder + QLatin1Char('/') + candidate;
+        if (QFileInfo::exists(target)) {
+            QFile existing(target);
+            if (QFileInfo(target).isFile() && existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
+                && existing.readAll() == bytes)
+                return FolderItem(target);
+            continue;
+        }
+        QTemporaryFile temp(folder + QStringLiteral("/.picture-XXXXXX"));
+        if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
+            return FolderItem();
+        temp.close();
+        if (SafeFile::renameNoReplace(temp.fileName(), target)) {
+            temp.setAutoRemove(false);
+            FolderItem written(target);
+            written.setMacType(QStringLiteral("????"));
+            return written;
+        }
+    }
+    return FolderItem();
+}
+
+} // namespace
+
+void WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetPtr> &sets, const QString &bundleFile)
+{
+    DebugPoint dp("WatermarkingClass", "CreateWatermarkSetBundle", QStringLiteral("Checking SetCount"));
+    if (sets.empty()) {
+        dp.step(QStringLiteral("No sets are selected to be bundled"));
+        return;
+    }
+    dp.step(QStringLiteral("Checking BundleFile isn't nil"));
+    if (bundleFile.isEmpty()) {
+        dp.step(QStringLiteral("No bundle file was selected."));
+        return;
+    }
+
+    dp.step(QStringLiteral("Accessing the root of the Virtual Volume"));
+    QList<SetBundleArchive::Entry> entries;
+    for (const WatermarkSetPtr &set : sets) {
+        if (!set)
+            continue;
+        dp.step(QStringLiteral("Writing Watermark set ") + set->Name);
+        // A name is a set's name, not a path in the bundle.
+        QString flatSetName = set->Name;
+        flatSetName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+        const QString entryName = flatSetName + kBinarySetEnding;
+        const DictionaryPtr settings = set->Settings();
+        const FolderItem picture = set->PictureFile;
+        if (!picture.isNull() && picture.exists() && !picture.isDirectory()) {
+            dp.step(QStringLiteral("Copying across the image file ") + picture.name());
+            QFile in(picture.absolutePath());
+            if (in.open(QIODevice::ReadOnly))
+                entries.append({picture.name(), in.readAll()});
+            settings->setValue(kPictureKey, picture.name());
+        }
+        dp.step(QStringLiteral("Writing file ") + entryName);
+        entries.append({entryName, BinaryDictionary::BinaryStringFromDictionary(settings)});
+    }
+
+    dp.step(QStringLiteral("Closing Bundle"));
+    QString error;
+    if (!SetBundleArchive::write(bundleFile, entries, &error)) {
+        dp.step(QStringLiteral("Creating the virtual volume failed, error message = ") + error);
+        PartsOfQRX::StandardAlert(
+            Localized("WatermarkingClass.kBundleFailed", QStringLiteral("Failed to Create Watermark Set Bundle")),
+            QStringLiteral("An Error occured and the bundle file couldn't be created, error message = ") + error);
+        return;
+    }
+
+    dp.step(QStringLiteral("Setting Bundle Type properties"));
+    FolderItem file(bundleFile);
+    file.setMacType(QStringLiteral("glsb"));
+    file.setMacCreator(QStringLiteral("yund"));
+    FolderitemExtensions::SetFileExtension(file, QStringLiteral("glsb"));
+}
+
+int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool withoutAsking)
+{
+    DebugPoint dp("WatermarkingClass", "ExtractWatermarkBundle");
+    int installed = -1;
+    QString error;
+    const auto entries = SetBundleArchive::read(bundleFile, &error);
+    const QString displayName = FolderItem(bundleFile).displayName();
+    if (!entries) {
+        // A damaged bundle installs nothing, and the user learns why.
+        ErrorReporter::LogItem(QStringLiteral("Set bundle refused: ") + bundleFile + QStringLiteral(": ") + error);
+        PartsOfQRX::StandardAlert(
+            Localized("WatermarkingClass.kBundleDamaged", QStringLiteral("The watermark bundle could not be installed")),
+            QStringLiteral("The file \"") + displayName
+                + QStringLiteral("\" is damaged or is not a watermark bundle, nothing was installed. The reason given is: ")
+                + error);
+    } else {
+        int count = 0;
+        for (const SetBundleArchive::Entry &e : *entries)
+            if (isSetEntry(e.name))
+                ++count;
+
+        bool go = withoutAsking;
+        if (!withoutAsking) {
+            MessageDialogRequest request;
+            request.title = GlobalApplicationSpecificProperties::ApplicationName();
+            request.message = Localized("WatermarkingClass.kInstallBundle",
+                                        QStringLiteral("Are you sure you want the install this watermark bundle?"));
+            request.explanation = QStringLiteral("The watermark bundle \"") + displayName + QStringLiteral("\" contains ")
+                                  + QString::number(count)
+                                  + QStringLiteral(" watermark sets. If you choose to install these watermark sets they "
+                                                   "will be added to ")
+                                  + QStringLiteral("your watermark sets folder along with any related images.");
+            request.actionCaption = QStringLiteral("Install");
+            request.cancelCaption = QStringLiteral("Don't Install");
+            go = Dialogs::showMessage(request).button == DialogButton::Action;
+        }
+
+        if (go) {
+            installed = 0;
+            const QString setsFolder = SetsServices::watermarkSetFolder().absolutePath();
+            for (const SetBundleArchive::Entry &e : *entries) {
+                DictionaryPtr settings;
+                QString setName;
+                if (e.name.endsWith(kBinarySetEnding, Qt::CaseInsensitive)) {
+                    settings = BinaryDictionary::BinaryDictionaryFromString(e.data);
+                    setName = e.name.chopped(kBinarySetEnding.size());
+                } else if (e.name.endsWith(kXMLSetEnding, Qt::CaseInsensitive)) {
+                    settings = Dictionary::create();
+                    if (!XMLDictionary::LoadXML(*settings, e.data))
+                        settings.reset();
+                    setName = e.name.chopped(kXMLSetEnding.size());
+                }
+                if (!settings)
+                    continue;
+
+                if (settings->HasKey(kPictureKey)) {
+                    const QString wanted = pictureFileName(settings->Value(kPictureKey).toString());
+                    const auto picture = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
+                        return !wanted.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == wanted;
+                    });
+                    // A picture the bundle does not carry is none: a stored path from
+                    // another machine must not point at a file of this one.
+                    FolderItem copy;
+                    if (picture != entries->cend())
+                        copy = placePicture(setsFolder, wanted, picture->data);
+                    settings->setValue(kPictureKey, PartsOfQRX::FolderitemSave(copy));
+                }
+
+                auto set = std::make_shared<WatermarkSetObject>();
+                set->setSettings(*settings);
+                set->Name = setName;
+                addOrReplaceSet(set, true);
+                ++installed;
+            }
+        }
+    }
+    Q_EMIT WatermarkSetsChanged();
+    return installed;
+}
+
+void WatermarkingClass::InstallSampleSet()
+{
+    DebugPoint dp("WatermarkingClass", "InstallSampleSet");
+    const QString resources = Hooks.resourcesFolder ? Hooks.resourcesFolder()
+                                                    : PartsOfQRX::ResourcesFolder().absolutePath();
+    const QString bundle = resources.isEmpty() ? QString() : resources + QLatin1Char('/') + kSampleBundle;
+    if (bundle.isEmpty() || !QFileInfo::exists(bundle))
+        return;
+    // Only a bundle that really installed counts; otherwise the next start tries again.
+    if (ExtractWatermarkBundle(bundle, true) > 0) {
+        InstalledSampleSet = true;
+        SavePreferences();
+    }
+}
