@@ -61,7 +61,6 @@ TEST_F(UnhandledInApp, ExceptionInAnEventHandlerIsReportedAndTheApplicationCarri
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     ErrorReporter::Remove("FailingHandler", "event");
     AppWindows::reset();
-    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 TEST_F(UnhandledInApp, ExceptionInAThreadIsReportedOnTheGuiThreadWithTheThreadsTrail)
