@@ -73,6 +73,8 @@ bool SetBundleArchive::write(const QString &path, const QList<Entry> &entries, Q
             *error = why;
         return false;
     };
+    // No padding to a block size: the file ends where the zip ends.
+    archive_write_set_bytes_in_last_block(a.get(), 1);
     if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK
         || archive_write_open(a.get(), &bytes, nullptr, appendToBuffer, nullptr) != ARCHIVE_OK)
         return fail(archiveError(a.get()));
@@ -104,7 +106,9 @@ std::optional<QList<SetBundleArchive::Entry>> SetBundleArchive::read(const QStri
         return fail(QStringLiteral("the file does not exist"));
 
     ArchivePtr a(archive_read_new());
-    archive_read_support_format_zip(a.get());
+    // The seekable reader goes by the central directory, so a bundle cut short
+    // is refused whole instead of yielding the entries before the cut.
+    archive_read_support_format_zip_seekable(a.get());
     if (archive_read_open_filename(a.get(), QFileInfo(path).absoluteFilePath().toLocal8Bit().constData(), 64 * 1024)
         != ARCHIVE_OK)
         return fail(archiveError(a.get()));
