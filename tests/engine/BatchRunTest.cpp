@@ -1,0 +1,325 @@
+#include "EngineTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF808080;
+constexpr QRgb kRed = 0xFFFF0000;
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QSize identifySize(const QString &file)
+{
+    const QList<QByteArray> wh = runTool("identify", {"-format", "%w %h", file + "[0]"}).split(' ');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+} // namespace
+
+using EngineRun = EngineFixture;
+
+TEST_F(EngineRun, EveryFormatGetsOneOutputPerImageAndFailuresAreListed)
+{
+    const QString jpeg = writeImage("a.jpg", 120, 80, kGrey, "JPEG");
+    writeImage("b.png", 64, 48, kGrey, "PNG");
+    QFile text(QDir(in).filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not an image");
+    text.close();
+    QFile broken(QDir(in).filePath("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) + QByteArray(200, '\x55'));
+    broken.close();
+    writeImage(".hidden.jpg", 10, 10, kGrey, "JPEG");
+    const QByteArray before = digest(jpeg);
+
+    engine.CurrentWatermark = blockSet(kRed, 20, 10, 8);
+    struct Case {
+        int format;
+        const char *a, *b;
+    } cases[] = {
+        {0, "awtmk.jpg", "bwtmk.jpg"}, {1, "awtmk.pict", "bwtmk.pict"}, {2, "awtmk.PSD", "bwtmk.PSD"},
+        {3, "awtmk.png", "bwtmk.png"}, {4, "awtmk.tif", "bwtmk.tif"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString folder = home.file(QStringLiteral("out%1").arg(c.format));
+        engine.outputfolderMain = folder;
+        engine.OutPutFileFormat = c.format;
+        const int rowsBefore = engine.UnprocessedFilesOwnList().count();
+        runBatch();
+        EXPECT_EQ(statuses, (QList<int>{1, 0}));
+        const QList<QPair<int, int>> expected{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
+        EXPECT_EQ(progress, expected);
+        EXPECT_EQ(outputs(folder), (QStringList{c.a, c.b}));
+        // ImageMagick 6 cannot read every PICT the picture writer makes (reported);
+        // the PICT outputs are judged by their header here.
+        if (c.format == 1) {
+            QFile pict(QDir(folder).filePath(c.b));
+            ASSERT_TRUE(pict.open(QIODevice::ReadOnly));
+            const QByteArray head = pict.read(528);
+            EXPECT_EQ(head.mid(512 + 10, 4), QByteArray("\x00\x11\x02\xFF", 4));
+            EXPECT_EQ(head.mid(512 + 6, 4), QByteArray("\x00\x30\x00\x40", 4));   // bottom 48, right 64
+        }
+        if (haveTool("identify")) {
+            EXPECT_EQ(identifySize(QDir(folder).filePath(c.a)), QSize(120, 80));
+            if (c.format != 1)
+                EXPECT_EQ(identifySize(QDir(folder).filePath(c.b)), QSize(64, 48));
+        }
+        const QList<UnprocessedFile> rows = engine.UnprocessedFilesOwnList().rows().mid(rowsBefore);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].name, "broken.jpg");
+        EXPECT_EQ(rows[1].name, "notes.txt");
+        EXPECT_EQ(rows[1].reason, "");   // not an image: the opener is never asked
+        EXPECT_EQ(rows[1].path, QDir(in).filePath("notes.txt"));
+    }
+    EXPECT_EQ(engine.UnprocessedFilesOwnList().showRequests(), 5);
+    EXPECT_EQ(digest(jpeg), before);
+    EXPECT_EQ(QDir(in).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+TEST_F(EngineRun, WatermarkLandsWhereTheSetPlacesIt)
+{
+    writeImage("photo.png", 200, 100, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    // Location -> the block's top-left corner on a 200 x 100 image, no offset.
+    const struct {
+        int location;
+        QPoint corner;
+    } cases[] = {{0, {0, 0}}, {4, {85, 45}}, {8, {170, 90}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        engine.CurrentWatermark = blockSet(kRed, 30, 10, c.location);
+        const QString folder = home.file(QStringLiteral("loc%1").arg(c.location));
+        engine.outputfolderMain = folder;
+        runBatch();
+        const QImage result(QDir(folder).filePath("photowtmk.png"));
+        ASSERT_EQ(result.size(), QSize(200, 100));
+        int stamped = 0, changedOutside = 0;
+        const QRect block(c.corner, QSize(30, 10));
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QRgb px = result.pixel(x, y);
+                if (block.contains(x, y))
+                    stamped += near(px, kRed, 2);
+                else
+                    changedOutside += !near(px, kGrey, 2);
+            }
+        EXPECT_EQ(stamped, 300);
+        EXPECT_EQ(changedOutside, 0);
+    }
+}
+
+TEST_F(EngineRun, OrientedPhotosComeOutAsTheyAreShown)
+{
+    if (!haveTool("convert"))
+        GTEST_SKIP() << "ImageMagick missing";
+    for (int o = 1; o <= 8; ++o)
+        copyIn(QStringLiteral("photos/orientation/landscape_%1.jpg").arg(o));
+    engine.WatermarkUse = false;
+    engine.SimplyConvert = true;
+    engine.OutputJPEGQuality = 90;
+    // Small, blurred renderings of what a viewer shows.
+    auto shown = [](const QString &file) {
+        return runTool("convert", {file, "-auto-orient", "-resize", "12x9!", "-depth", "8", "rgb:-"});
+    };
+    for (int format : {0, 3}) {
+        SCOPED_TRACE(format);
+        const QString folder = home.file(QStringLiteral("orient%1").arg(format));
+        engine.OutPutFileFormat = format;
+        engine.outputfolderMain = folder;
+        runBatch();
+        for (int o = 1; o <= 8; ++o) {
+            const QString ext = format == 0 ? "jpg" : "png";
+            const QByteArray want = shown(QDir(in).filePath(QStringLiteral("landscape_%1.jpg").arg(o)));
+            const QByteArray got = shown(QDir(folder).filePath(QStringLiteral("landscape_%1wtmk.%2").arg(o).arg(ext)));
+            ASSERT_EQ(got.size(), want.size()) << o;
+            double diff = 0;
+            for (qsizetype i = 0; i < want.size(); ++i)
+                diff += std::abs(int(uchar(want[i])) - int(uchar(got[i])));
+            EXPECT_LT(diff / want.size(), 6.0) << "orientation " << o;
+        }
+    }
+}
+
+TEST_F(EngineRun, JpegOutputsKeepTheSourceMetadataAndGetTheUsersIPTC)
+{
+    if (!haveTool("exiftool"))
+        GTEST_SKIP() << "exiftool missing";
+    copyIn("photos/cameras/Canon_40D.jpg");
+    copyIn("photos/iptc/Reagan.jpg");
+    engine.CurrentWatermark = blockSet(kRed, 12, 6, 8);
+    engine.IPTCEmbed = true;
+    engine.IPTCvalues = IPTCDictionary{{"80", "Jane Doe"}, {"25", QStringLiteral("sea\rsky")}};
+    runBatch();
+
+    auto tags = [](const QString &file) {
+        const QByteArray json = runTool("exiftool", {"-j", "-G1", "-n", file});
+        return QJsonDocument::fromJson(json).array().first().toObject();
+    };
+    // What re-encoding a picture rightly changes.
+    const QStringList changes{"File", "System", "Composite", "ExifTool", "IFD1", "Orientation", "ImageWidth",
+                              "ImageHeight", "ExifImageWidth", "ExifImageHeight", "Thumbnail", "By-line",
+                              "Keywords", "ApplicationRecordVersion", "CodedCharacterSet", "EnvelopeRecordVersion",
+                              "CurrentIPTCDigest", "IPTCDigest", "PixelXDimension", "PixelYDimension"};
+    auto changed = [&](const QString &key) {
+        for (const QString &c : changes)
+            if (key.contains(c))
+                return true;
+        return false;
+    };
+    for (const char *name : {"Canon_40D", "Reagan"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject source = tags(QDir(in).filePath(QStringLiteral("%1.jpg").arg(name)));
+        const QJsonObject output = tags(QDir(out).filePath(QStringLiteral("%1wtmk.jpg").arg(name)));
+        int compared = 0;
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            if (changed(it.key()))
+                continue;
+            ++compared;
+            EXPECT_EQ(output.value(it.key()), it.value()) << it.key().toStdString();
+        }
+        EXPECT_GT(compared, 20);
+        EXPECT_EQ(output.value("IPTC:By-line").toString(), "Jane Doe");
+        EXPECT_EQ(output.value("IPTC:Keywords").toArray(), (QJsonArray{"sea", "sky"}));
+    }
+    EXPECT_EQ(engine.UnprocessedFilesOwnList().count(), 0);
+}
+
+TEST_F(EngineRun, DuplicatesAskAndNeverLoseTheExistingFile)
+{
+    writeImage("a.png", 40, 30, kGrey, "PNG");
+    writeImage("b.png", 40, 30, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    QDir().mkpath(home.file(".local/share/Glimmerlay"));   // the user's Library folder
+    auto existing = [&](const QString &name) {
+        QFile f(QDir(out).filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("old " + name.toUtf8());
+    };
+
+    // Overwrite, for all: both old files go to the session's backup folder, one question.
+    existing("awtmk.png");
+    existing("bwtmk.png");
+    dialogs.queue({DialogButton::Alternate, true, {}});
+    runBatch();
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().message, "Are you sure you wish to replace a duplicate image?");
+    EXPECT_EQ(dialogs.last().checkBoxCaption, "Apply to all duplicate images");
+    EXPECT_EQ(outputs(), (QStringList{"awtmk.png", "bwtmk.png"}));
+    const QString session = engine.SessionBackUpFolder;
+    EXPECT_TRUE(session.startsWith(home.file(".local/share/Glimmerlay/Backups/Glimmerlay backups/")));
+    QFile moved(QDir(session).filePath("awtmk.png"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), "old awtmk.png");
+
+    // Don't overwrite: sequential names beside the kept files.
+    dialogs.queue({DialogButton::Action, false, {}});
+    dialogs.queue({DialogButton::Action, false, {}});
+    runBatch();
+    EXPECT_EQ(dialogs.count(), 3);
+    EXPECT_EQ(outputs(), (QStringList{"awtmk.png", "awtmk0000.png", "bwtmk.png", "bwtmk0000.png"}));
+
+    // Cancel: this image is still saved under a free name, then the run stops.
+    dialogs.queue({DialogButton::Cancel, false, {}});
+    runBatch();
+    EXPECT_EQ(outputs().size(), 5);
+    EXPECT_TRUE(outputs().contains("awtmk0001.png"));
+    EXPECT_EQ(progress, (QList<QPair<int, int>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(engine.filesToWorkWith().size(), 2);
+    EXPECT_FALSE(engine.filesToWorkWith().at(1).isEmpty());
+}
+
+TEST_F(EngineRun, AnInputIsNeverReplacedOrMoved)
+{
+    const QString photo = writeImage("photo.png", 40, 30, kGrey, "PNG");
+    const QByteArray before = digest(photo);
+    engine.outputfolderMain = in;   // outputs beside their sources
+    engine.OutPutFileSuffix = "";
+    engine.OutPutFileFormat = 3;
+    engine.WatchInputFolder = false;
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    dialogs.queue({DialogButton::Alternate, true, {}});
+    runBatch();
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_EQ(digest(photo), before);
+    EXPECT_TRUE(QFile::exists(QDir(in).filePath("photo0000.png")));
+    EXPECT_FALSE(QDir(engine.SessionBackUpFolder).exists());
+}
+
+TEST_F(EngineRun, SetUpQuestionsCanEndTheRun)
+{
+    writeImage("a.png", 40, 30, kGrey, "PNG");
+
+    // Low JPEG quality: "Cancel" ends the run before it starts.
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    engine.OutputJPEGQuality = 39;
+    dialogs.press(DialogButton::Cancel);
+    runBatch();
+    EXPECT_EQ(statuses, (QList<int>{0}));
+    EXPECT_EQ(dialogs.last().message, "JPEG Quality is set low");
+    EXPECT_TRUE(dialogs.last().explanation.startsWith("The JPEG quality is set to 39, this will"));
+    EXPECT_TRUE(outputs().isEmpty());
+
+    // No output folder: the chooser asks; cancelling it ends the run.
+    engine.OutputJPEGQuality = 60;
+    engine.outputfolderMain.clear();
+    runBatch();
+    EXPECT_EQ(statuses, (QList<int>{0}));
+    ASSERT_EQ(chooser.requests().size(), 1);
+    EXPECT_EQ(chooser.requests()[0].prompt, "Please choose a destination for the processed images");
+
+    // A chosen folder serves that run only and is created when missing.
+    chooser.queue(home.file("chosen/deeper"));
+    runBatch();
+    EXPECT_EQ(statuses, (QList<int>{1, 0}));
+    EXPECT_EQ(outputs(home.file("chosen/deeper")), QStringList{"awtmk.jpg"});
+    EXPECT_TRUE(engine.outputfolderMain.isEmpty());
+}
+
+TEST_F(EngineRun, PlaceholdersWithPreservationOffAskFirst)
+{
+    writeImage("a.png", 300, 100, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    engine.CurrentWatermark = textSet("<filename>");
+    engine.disableIPTCcoping = true;
+    int reenabled = 0;
+    QObject::connect(&engine, &WatermarkingClass::MetadataPreservationReenabled, [&] { ++reenabled; });
+
+    dialogs.press(DialogButton::Cancel);
+    runBatch();
+    EXPECT_EQ(dialogs.last().message, "Watermark Set Conflict");
+    EXPECT_EQ(statuses, (QList<int>{1, 0}));
+    EXPECT_TRUE(outputs().isEmpty());
+
+    dialogs.press(DialogButton::Alternate);
+    runBatch();
+    EXPECT_FALSE(engine.disableIPTCcoping);
+    EXPECT_EQ(reenabled, 1);
+    EXPECT_EQ(outputs(), QStringList{"awtmk.png"});
+    // The user's set keeps its own text.
+    EXPECT_EQ(engine.CurrentWatermark->Text()->Text(), "<filename>");
+}
+
+TEST_F(EngineRun, AWatermarkTooSmallForTheImageIsReported)
+{
+    writeImage("tiny.png", 40, 30, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    auto set = blockSet(kRed, 100, 10, 0);
+    set->Scale = true;
+    set->ScaleValue = 10;   // 4 x 0 pixels: too small to draw
+    engine.CurrentWatermark = set;
+    runBatch();
+    ASSERT_EQ(engine.UnprocessedFilesOwnList().count(), 1);
+    EXPECT_TRUE(engine.UnprocessedFilesOwnList().rows()[0].reason.startsWith("the watermark could not be applied"));
+    EXPECT_EQ(outputs(), QStringList{"tinywtmk.png"});
+}
