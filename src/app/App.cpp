@@ -1,9 +1,9 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/EngineCalls.h"
 #include "app/MenuBar1.h"
 #include "core/AppLog.h"
+#include "core/CrashDetector.h"
 #include "core/ErrorReportServices.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
@@ -65,6 +65,8 @@ App *App::instance()
 int App::run()
 {
     watchTerminationSignals();
+    // The crash log stands in for the system's crash reporter while the application runs.
+    CrashDetector::armSignalHandlers();
     QTimer::singleShot(0, this, [this] {
         Event_Open();
         // Documents handed over at launch arrive once the application is open.

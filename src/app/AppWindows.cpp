@@ -1,10 +1,11 @@
 #include "app/AppWindows.h"
 
 #include "app/App.h"
-#include "app/EngineCalls.h"
+#include "app/importantWindow.h"
 #include "app/MenuBar1.h"
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
+#include "platform/ApplicationQuit.h"
 #include "engine/WatermarkingClass.h"
 
 #include <QAction>
@@ -106,7 +107,10 @@ MainWindowStandIn::MainWindowStandIn()
 {
     setObjectName(QStringLiteral("v3MainWindow"));
     engine = new WatermarkingClass(this);
-    EngineCalls::connectEngine(*engine);
+    engine->Hooks.displayWarning = [] {
+        importantWindow warning;
+        return warning.DisplayWarning();
+    };
 
     myToolBar = addToolBar(QStringLiteral("Panels"));
     for (const char *panel : kPanels) {
@@ -136,6 +140,16 @@ QAction *MainWindowStandIn::toolbarButton(int position) const
 {
     const QList<QAction *> actions = myToolBar->actions();
     return position >= 0 && position < actions.size() && !actions[position]->isSeparator() ? actions[position] : nullptr;
+}
+
+void MainWindowStandIn::closeEvent(QCloseEvent *event)
+{
+    ShellWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The run ends with the main window, its settings kept for the next start.
+    engine->SavePreferences();
+    ApplicationQuit::request(0);
 }
 
 void MainWindowStandIn::SetupRoutine()

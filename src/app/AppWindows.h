@@ -74,6 +74,9 @@ public:
     void ChangePanel(QAction *button, int);
     QString currentPanel() const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void onInputChanged();
 

@@ -2,7 +2,6 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/EngineCalls.h"
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
@@ -85,7 +84,7 @@ void App::Event_OpenDocument(const FolderItem &item)
                        QStringLiteral("Opening the file: ") + item.absolutePath());
     switch (kindOf(item)) {
     case DocumentKind::Bundle:
-        EngineCalls::ExtractWatermarkBundle(*v3MainWindow()->engine, item, true);
+        v3MainWindow()->engine->ExtractWatermarkBundle(item.absolutePath(), false);
         break;
     case DocumentKind::OldSetFile:
         copyIntoSetsFolder(item, false);

@@ -2,7 +2,6 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/EngineCalls.h"
 #include "app/WindowMenuItems.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
@@ -53,7 +52,7 @@ bool App::_AppleAutocheckforupdates_Action()
 {
     WatermarkingClass *engine = v3MainWindow()->engine;
     engine->disableAutoCheck = !engine->disableAutoCheck;
-    EngineCalls::SavePreferences(*engine);
+    engine->SavePreferences();
     return false;
 }
 
@@ -84,7 +83,7 @@ bool App::_FileImportWatermarkBundle_Action()
     request.nameFilters = {OtherFileTypes::WatermarkBundle().dialogFilter()};
     const QString chosen = FileChooser::choose(request);
     if (!chosen.isEmpty())
-        EngineCalls::ExtractWatermarkBundle(*v3MainWindow()->engine, FolderItem(chosen), true);
+        v3MainWindow()->engine->ExtractWatermarkBundle(chosen, false);
     return false;
 }
 
@@ -129,7 +128,7 @@ void App::HelpHandleCommand(const QString &command)
              main->ChangePanel(main->toolbarButton(4), 0);
              showInFront(main);
          }},
-        {"reinstallsampleset", [](App *) { EngineCalls::InstallSampleSet(*v3MainWindow()->engine); }},
+        {"reinstallsampleset", [](App *) { v3MainWindow()->engine->InstallSampleSet(); }},
     };
     for (const HelpCommand &c : kCommands) {
         if (command.compare(QLatin1String(c.word), Qt::CaseInsensitive) == 0) {

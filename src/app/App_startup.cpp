@@ -2,9 +2,7 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/EngineCalls.h"
 #include "core/AppLog.h"
-#include "core/CrashDetector.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
 #include "engine/WatermarkingClass.h"
@@ -27,12 +25,12 @@ void step(const char *text)
 
 void App::Event_Open()
 {
+    delete m_installer;
     m_installer = new InstallerStandIn;
     ErrorReporter::LoggingDisabled = true;
     step("Opening the application");
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
     ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();
-    CrashDetector::armSignalHandlers();
 
     logFile = AppLog::locateLogFile();
     AppLog::setLogFile(logFile);
@@ -58,7 +56,7 @@ void App::Event_Open()
         engine->ApplyStartupDefaults();
 
         step("Opening the preferences");
-        EngineCalls::LoadPreferences(*engine);
+        engine->LoadPreferences();
         // A declined first-run warning ends the run here: nothing is shown,
         // installed or checked, and no preferences are written.
         if (ApplicationQuit::requested())
@@ -66,7 +64,7 @@ void App::Event_Open()
 
         v3MainWindow()->SetupRoutine();
         if (!engine->InstalledSampleSet)
-            EngineCalls::InstallSampleSet(*engine);
+            engine->InstallSampleSet();
         if (!engine->disableAutoCheck)
             CheckForUpdate(true);
     }();

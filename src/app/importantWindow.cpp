@@ -42,7 +42,8 @@ importantWindow::importantWindow(QWidget *parent) : QDialog(parent)
     StaticText1 = new QLabel(headingText(), this);
     StaticText1->setGeometry(96, 14, 384, 54);
     QFont heading = StaticText1->font();
-    heading.setPointSize(12);
+    // The layout is measured in screen pixels, as its fonts are.
+    heading.setPixelSize(12);
     heading.setBold(true);
     StaticText1->setFont(heading);
     StaticText1->setWordWrap(true);
@@ -62,7 +63,7 @@ importantWindow::importantWindow(QWidget *parent) : QDialog(parent)
     StaticText2 = new QLabel(QString(warningText()).replace(QChar(13), QChar(10)), this);
     StaticText2->setGeometry(96, 74, 384, 179);
     QFont small = StaticText2->font();
-    small.setPointSizeF(small.pointSizeF() * 11.0 / 13.0);
+    small.setPixelSize(11);
     StaticText2->setFont(small);
     StaticText2->setWordWrap(true);
     StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -120,3 +120,23 @@ TEST_F(WindowMenu, BringAllToFrontShowsEachWindowOnceAndReversesTheirOrder)
     app()->menuBar()->item("WindowBringAllToFront")->trigger();
     EXPECT_EQ(app()->windowList().mid(0, 3), (QList<QWidget *>{windows[0], windows[1], windows[2]}));
 }
+
+TEST_F(WindowMenu, RunTimeEntriesJoinTheMenuOfTheirTemplate)
+{
+    MenuBar1 *bar = app()->menuBar();
+    auto *output = new OutPutItem;
+    auto *input = new OpenItem;
+    EXPECT_EQ(bar->item("OutPutItem", 1), output);
+    EXPECT_EQ(bar->parentOf(output), bar->item("FileOutPut"));
+    EXPECT_EQ(bar->parentOf(input), bar->item("FileOpen"));
+    EXPECT_EQ(output->text(), "untitled");
+    EXPECT_EQ(input->text(), "Open Item");
+
+    // Taking out the template renumbers the entry after it.
+    EXPECT_TRUE(bar->removeMember(bar->item("OutPutItem", 0)));
+    EXPECT_EQ(bar->item("OutPutItem", 0), output);
+    // Put the menus back as they were built.
+    bar->removeMember(input);
+    delete input;
+    output->setText("untitled");
+}
