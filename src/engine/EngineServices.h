@@ -6,17 +6,16 @@
 #include <QStringList>
 #include <optional>
 
-// What the engine needs of the application core, in one place: file facts,
-// alerts, the log and the user's folders.
+// What the engine needs of the application core, in one place and by path:
+// file facts, alerts, the log and the user's folders.
 namespace EngineServices {
 
-// The format code judged from the first bytes ("JPG", "TIF", "GIF", "PSD",
-// "PNG", "BMP"), else the name's last extension; "NILBINARYSTREAM" when unreadable.
+// The format code judged from the first bytes ("JPG" for any JPEG stream, "TIF",
+// "GIF", "PSD", "PNG", "BMP"), else the name's last extension; "NILBINARYSTREAM"
+// when unreadable.
 QString FileFormat(const QString &path);
 // "Image" for the image format codes, else the code.
 QString FileBaseType(const QString &path);
-// Whether the file starts like a JPEG stream (FF D8 FF), whatever its name.
-bool HasJPEGSignature(const QString &path);
 // Bytes of a file, or of a folder's files recursively; 0 when missing.
 qint64 TotalLength(const QString &path);
 // The file's keywords, or nothing when it has none.

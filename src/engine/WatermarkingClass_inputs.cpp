@@ -67,9 +67,7 @@ bool WatermarkingClass::filterAccepts(const QString &file)
     int passed = 0;
 
     if (anyFormat) {
-        // A JPEG stream counts as one whatever its first marker or its name.
-        QString code = EngineServices::HasJPEGSignature(file) ? QStringLiteral("JPG")
-                                                             : EngineServices::FileFormat(file).toUpper();
+        const QString code = EngineServices::FileFormat(file).toUpper();
         const struct {
             const char *code;
             bool box;

@@ -92,11 +92,9 @@ void BatchRun::execute()
     e.m_protectedInputs.clear();
 
     DebugPoint dp("WatermarkingClass", "Run");
-    bool statusOne = false;
     try {
         if (setUp(dp)) {
             dp.step(QStringLiteral("Setting of the interface"));
-            statusOne = true;
             Q_EMIT e.WatermarkingStatus(1);
             if (!e.WatchInputFolder)
                 buildFileList();
@@ -134,16 +132,10 @@ void BatchRun::execute()
                 e.WatermarkDump();
             }
         }
-    } catch (const std::exception &ex) {
-        // The trail still names the failing step for the report.
-        ErrorReporter::LogItem(QStringLiteral("Unhandled exception in the batch run: ") + QString::fromUtf8(ex.what()),
-                               true);
-        ErrorReporter::CreateError(QStringLiteral("Run"), QString::fromUtf8(ex.what()), 0);
     } catch (...) {
-        ErrorReporter::LogItem(QStringLiteral("Unhandled exception in the batch run"), true);
-        ErrorReporter::CreateError(QStringLiteral("Run"), QStringLiteral("unknown exception"), 0);
+        // Reported with the trail as the failing step left it; the run still ends properly.
+        ErrorReporter::ReportUnhandled(std::current_exception(), ErrorReporter::CurrentTrail());
     }
-    Q_UNUSED(statusOne);
 
     // Every end of a run, early, normal or by an exception.
     watermark = Picture();
@@ -339,9 +331,7 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
     dp.step(QStringLiteral("Opening the image file ") + quoted(name));
     Picture picture;
     QString openReason;
-    const bool looksLikeImage = !file.isEmpty()
-                             && (EngineServices::FileBaseType(file) == QLatin1String("Image")
-                                 || EngineServices::HasJPEGSignature(file));
+    const bool looksLikeImage = !file.isEmpty() && EngineServices::FileBaseType(file) == QLatin1String("Image");
     if (looksLikeImage)
         picture = ImageFileImportAndExport::OpenAsImage(file, false, &openReason);
     if (picture.isNull()) {

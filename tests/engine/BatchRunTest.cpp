@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "core/ErrorReporter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -322,4 +324,72 @@ TEST_F(EngineRun, AWatermarkTooSmallForTheImageIsReported)
     ASSERT_EQ(engine.UnprocessedFilesOwnList().count(), 1);
     EXPECT_TRUE(engine.UnprocessedFilesOwnList().rows()[0].reason.startsWith("the watermark could not be applied"));
     EXPECT_EQ(outputs(), QStringList{"tinywtmk.png"});
+}
+
+TEST_F(EngineRun, AnExceptionStillEndsTheRunAndIsReported)
+{
+    struct ThrowingList : UnprocessedFilesSink {
+        void Add(const UnprocessedFile &) override { throw std::runtime_error("list is gone"); }
+    } sink;
+    QFile text(QDir(in).filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    engine.setUnprocessedFilesSink(&sink);
+    QStringList reported;
+    ErrorReporter::SetUnhandledExceptionHandler([&](std::exception_ptr error, const DebugTrail &trail) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            reported << QString::fromUtf8(e.what());
+        }
+        ASSERT_FALSE(trail.entries.isEmpty());
+        EXPECT_EQ(trail.entries.last().name, "WatermarkingClass.Run");
+    });
+    runBatch();
+    ErrorReporter::SetUnhandledExceptionHandler(nullptr);
+    EXPECT_EQ(statuses, (QList<int>{1, 0}));
+    EXPECT_EQ(reported, QStringList{"list is gone"});
+}
+
+TEST_F(EngineRun, ResizeResampleAndThumbnails)
+{
+    QImage big(1000, 1000, QImage::Format_RGB32);
+    big.fill(kGrey);
+    big.setDotsPerMeterX(11811);   // 300 dpi
+    big.setDotsPerMeterY(11811);
+    big.save(QDir(in).filePath("big.png"));
+    writeImage("small.png", 100, 50, kGrey, "PNG");
+    engine.WatermarkUse = false;
+    engine.ResizeUse = true;
+    engine.ResizeWidth = 640;
+    engine.ResizeHeight = 480;
+    engine.OutPutFileFormat = 3;
+    engine.ThumbnailUse = true;
+    engine.thumbnailOwnOutputFolderUse = true;
+    engine.outputfolderThumbnail = home.file("thumbs/not/yet");
+    engine.ThumbnailFileFormat = 3;
+    runBatch();
+    auto dpi = [](const QImage &i) { return qRound(i.dotsPerMeterX() * 0.0254); };
+    const QImage resized(QDir(out).filePath("bigwtmk.png"));
+    EXPECT_EQ(resized.size(), QSize(480, 480));
+    EXPECT_EQ(dpi(resized), 300);
+    EXPECT_EQ(QImage(QDir(out).filePath("smallwtmk.png")).size(), QSize(640, 320));   // enlarged to the box
+    EXPECT_EQ(QImage(home.file("thumbs/not/yet/bigthmb.png")).size(), QSize(100, 100));
+    EXPECT_EQ(QImage(home.file("thumbs/not/yet/smallthmb.png")).size(), QSize(100, 50));
+
+    // Resampling sets the resolution only; with no output function only thumbnails are written.
+    engine.ReSampleUse = true;
+    engine.ReSampleResolution = 150;
+    engine.outputfolderMain = home.file("resampled");
+    runBatch();
+    const QImage resampled(home.file("resampled/bigwtmk.png"));
+    EXPECT_EQ(resampled.size(), QSize(480, 480));
+    EXPECT_EQ(dpi(resampled), 150);
+
+    engine.ResizeUse = engine.ReSampleUse = false;
+    engine.thumbnailOwnOutputFolderUse = false;
+    engine.outputfolderMain = home.file("thumbs only");
+    runBatch();
+    EXPECT_EQ(outputs(home.file("thumbs only")), (QStringList{"bigthmb.png", "smallthmb.png"}));
 }
