@@ -45,6 +45,21 @@ std::unique_ptr<SheetMessageDialog> make(const DialogSetup &s)
     return d;
 }
 
+// The engine's question about an output file that already exists.
+MessageDialogRequest duplicateQuestion()
+{
+    MessageDialogRequest request;
+    request.title = QStringLiteral("Glimmerlay");
+    request.message = QStringLiteral("The file \"IMG_0001wtmk.jpg\" already exists in the output folder.");
+    request.explanation = QStringLiteral("Do you want to overwrite it? The existing file is moved to the backup folder.");
+    request.actionCaption = QStringLiteral("Don't Overwrite");
+    request.cancelCaption = QStringLiteral("Cancel");
+    request.alternateCaption = QStringLiteral("Overwrite");
+    request.checkBoxCaption = QStringLiteral("Apply to all duplicate images");
+    request.icon = 1;
+    return request;
+}
+
 void typeKey(QWidget *w, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -181,16 +196,7 @@ TEST(SheetMessageDialog, KeysActOnCaptionsInOrder)
 
 TEST(SheetMessageDialog, ServiceShowsModallyAndMapsTheAnswer)
 {
-    MessageDialogRequest request;
-    request.title = QStringLiteral("Glimmerlay");
-    request.message = QStringLiteral("The file \"a.jpg\" already exists.");
-    request.explanation = QStringLiteral("Do you want to overwrite it?");
-    request.actionCaption = QStringLiteral("Don't Overwrite");
-    request.cancelCaption = QStringLiteral("Cancel");
-    request.alternateCaption = QStringLiteral("Overwrite");
-    request.checkBoxCaption = QStringLiteral("Apply to all duplicate images");
-    request.icon = 1;
-
+    const MessageDialogRequest request = duplicateQuestion();
     QTimer::singleShot(0, [] {
         auto *d = qobject_cast<SheetMessageDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -206,14 +212,7 @@ TEST(SheetMessageDialog, ServiceShowsModallyAndMapsTheAnswer)
 
 TEST(SheetMessageDialog, RendersTheDuplicateQuestion)
 {
-    MessageDialogRequest request;
-    request.message = QStringLiteral("The file \"IMG_0001wtmk.jpg\" already exists in the output folder.");
-    request.explanation = QStringLiteral("Do you want to overwrite it? The existing file is moved to the backup folder.");
-    request.actionCaption = QStringLiteral("Don't Overwrite");
-    request.cancelCaption = QStringLiteral("Cancel");
-    request.alternateCaption = QStringLiteral("Overwrite");
-    request.checkBoxCaption = QStringLiteral("Apply to all duplicate images");
-    request.icon = 1;
+    const MessageDialogRequest request = duplicateQuestion();
     std::unique_ptr<SheetMessageDialog> d(SheetMessageDialogService::build(request));
     d->LayoutDialog();
     const QImage image = d->grab().toImage();
