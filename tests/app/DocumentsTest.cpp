@@ -43,13 +43,6 @@ struct Documents : ShellTest {
         set->DeleteFile();
         return path;
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const MessageDialogRequest &r : dialogs.requests())
-            out << r.message;
-        return out;
-    }
 };
 
 } // namespace

@@ -32,6 +32,14 @@ struct ShellTest : ::testing::Test {
     QList<int> quitRequests;
 
     App *app() const { return App::instance(); }
+    // The messages of the dialogs shown so far, in order.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const MessageDialogRequest &r : dialogs.requests())
+            out << r.message;
+        return out;
+    }
 
     void SetUp() override
     {

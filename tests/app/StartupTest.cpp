@@ -154,10 +154,7 @@ TEST_F(Startup, NoSetsFolderIsFatalBeforeTheMainWindowExists)
     EXPECT_EQ(answerer.shown(), 0);
     EXPECT_FALSE(quitRequests.isEmpty());
     EXPECT_EQ(AppWindows::mainWindowIfExists(), nullptr);
-    QStringList messages;
-    for (const MessageDialogRequest &r : dialogs.requests())
-        messages << r.message;
-    EXPECT_TRUE(messages.contains("Glimmerlay Crital Error")) << qPrintable(messages.join(" | "));
+    EXPECT_TRUE(messages().contains("Glimmerlay Crital Error")) << qPrintable(messages().join(" | "));
     EXPECT_TRUE(std::any_of(dialogs.requests().cbegin(), dialogs.requests().cend(), [](const MessageDialogRequest &r) {
         return r.explanation == "Glimmerlay is not permitted to create its sets folder. Glimmerlay will now quit.";
     }));
