@@ -31,10 +31,10 @@ const char *const kOlderFiles[] = {"com.brightfen.Glimmerlay3.prefs", "com.brigh
 const char *const kRetiredFiles[] = {"com.brightfen.Glimmerlay.prefs", "com.brightfen.yund.prefs"};
 
 // Rows whose value is not simply a property.
-enum class Special {
+enum class Custom {
     OutputFolder, ThumbnailFolder, Version, IPTCCount, IPTCValues, InputItems, SeenWarning, CurrentSet
 };
-using Member = std::variant<bool W::*, int W::*, double W::*, QString W::*, Special>;
+using Member = std::variant<bool W::*, int W::*, double W::*, QString W::*, Custom>;
 
 // What loading does when the key is missing (the file holds other keys).
 struct Missing {
@@ -65,8 +65,8 @@ const PrefKey kPrefKeys[] = {
     {"OutputFilePrefix", nullptr, &W::OutputFilePrefix, 2, kEmpty},
     {"OutPutFileFormat", "OutputFileFormat", &W::OutPutFileFormat, 2, kKeep},
     {"OutputJPEGQuality", nullptr, &W::OutputJPEGQuality, 2, kKeep},          // missing: derived below
-    {"OutputFolderMain", "OutPutfolderMain", Special::OutputFolder, 4, kKeep},
-    {"OutpUtfolderThumbnail", "outputfolderThumbnail", Special::ThumbnailFolder, 4, kKeep},
+    {"OutputFolderMain", "OutPutfolderMain", Custom::OutputFolder, 4, kKeep},
+    {"OutpUtfolderThumbnail", "outputfolderThumbnail", Custom::ThumbnailFolder, 4, kKeep},
     {"ResampleResolution", nullptr, &W::ReSampleResolution, 2, kKeep},
     {"ResampleUse", nullptr, &W::ReSampleUse, 2, kKeep},
     // Older versions assigned 100 here; the start-up value is what the user expects.
@@ -104,19 +104,19 @@ const PrefKey kPrefKeys[] = {
     {"FilterKeyWord", nullptr, &W::FilterKeyWord, 2, kKeep},
     {"FilterCommentUse", nullptr, &W::FilterCommentUse, 2, kFalse},
     {"FilterComment", nullptr, &W::FilterComment, 2, kEmpty},
-    {"PreferencesVersion", nullptr, Special::Version, 3, kKeep},
+    {"PreferencesVersion", nullptr, Custom::Version, 3, kKeep},
     {"InsertWindowDimensions", nullptr, &W::InsertWindowDimensions, 4, kKeep},
     {"IPTCEmbed", nullptr, &W::IPTCEmbed, 5, kFalse},
-    {"IPTCValueCount", nullptr, Special::IPTCCount, 5, kKeep},
-    {"IPTCValue", nullptr, Special::IPTCValues, 5, kKeep},
+    {"IPTCValueCount", nullptr, Custom::IPTCCount, 5, kKeep},
+    {"IPTCValue", nullptr, Custom::IPTCValues, 5, kKeep},
     {"SimplyConvert", nullptr, &W::SimplyConvert, 6, kFalse},
     {"FileNamesNumerateUse", nullptr, &W::FileNamesNumerateUse, 6, kFalse},
     {"FileNamesNumeratePattern", nullptr, &W::FileNamesNumeratePattern, 6, {true, 0, "image####"}},
     {"InstalledSampleSet", nullptr, &W::InstalledSampleSet, 6, kFalse},
     {"ControlsHidden", nullptr, &W::ControlsHidden, 6, kFalse},
-    {"InputItems", nullptr, Special::InputItems, 1, kKeep},
-    {"seenWarningDialog", nullptr, Special::SeenWarning, 7, kKeep},
-    {"CurrentWatermark", nullptr, Special::CurrentSet, 6, kKeep},
+    {"InputItems", nullptr, Custom::InputItems, 1, kKeep},
+    {"seenWarningDialog", nullptr, Custom::SeenWarning, 7, kKeep},
+    {"CurrentWatermark", nullptr, Custom::CurrentSet, 6, kKeep},
 };
 
 const char *const kStageTexts[] = {
@@ -228,9 +228,9 @@ void WatermarkingClass::LoadPreferences()
                 const DictValue v = d.Value(k);
                 std::visit([&](auto m) {
                     using M = decltype(m);
-                    if constexpr (std::is_same_v<M, Special>) {
+                    if constexpr (std::is_same_v<M, Custom>) {
                         switch (m) {
-                        case Special::OutputFolder:
+                        case Custom::OutputFolder:
                             if (present)
                                 outputfolderMain = resolveReference(v);
                             else if (d.HasKey(QStringLiteral("outputfolder")))
@@ -238,11 +238,11 @@ void WatermarkingClass::LoadPreferences()
                                     !legacy.isEmpty())
                                     outputfolderMain = legacy;
                             break;
-                        case Special::ThumbnailFolder:
+                        case Custom::ThumbnailFolder:
                             if (present)
                                 outputfolderThumbnail = resolveReference(v);
                             break;
-                        case Special::IPTCCount:
+                        case Custom::IPTCCount:
                             if (present) {
                                 // Only the entries the file holds are visited: a count is no
                                 // reason to loop.
@@ -261,7 +261,7 @@ void WatermarkingClass::LoadPreferences()
                                         text.contains(QLatin1Char('|')) ? text.section(QLatin1Char('|'), 1) : QString();
                             }
                             break;
-                        case Special::InputItems:
+                        case Custom::InputItems:
                             if (present) {
                                 if (const CollectionPtr items = v.collection()) {
                                     inputFolderItem->clear();
@@ -275,13 +275,13 @@ void WatermarkingClass::LoadPreferences()
                                     inputFolderItem->append(path);
                             }
                             break;
-                        case Special::CurrentSet:
+                        case Custom::CurrentSet:
                             if (present)
                                 CurrentWatermark = watermarkSetFromID(v.toString());
                             break;
-                        case Special::Version:       // read, not used
-                        case Special::IPTCValues:    // read with the count
-                        case Special::SeenWarning:   // read on every load, below
+                        case Custom::Version:       // read, not used
+                        case Custom::IPTCValues:    // read with the count
+                        case Custom::SeenWarning:   // read on every load, below
                             break;
                         }
                     } else if (present) {
@@ -337,29 +337,29 @@ void WatermarkingClass::SavePreferences()
         const QString k = key(row.key);
         std::visit([&](auto m) {
             using M = decltype(m);
-            if constexpr (std::is_same_v<M, Special>) {
+            if constexpr (std::is_same_v<M, Custom>) {
                 switch (m) {
-                case Special::OutputFolder:
+                case Custom::OutputFolder:
                     d.setValue(k, referenceText(outputfolderMain));
                     break;
-                case Special::ThumbnailFolder:
+                case Custom::ThumbnailFolder:
                     d.setValue(k, referenceText(outputfolderThumbnail));
                     break;
-                case Special::Version:
+                case Custom::Version:
                     d.setValue(k, PartsOfQRX::ApplicationVersion());
                     break;
-                case Special::IPTCCount:
+                case Custom::IPTCCount:
                     if (IPTCvalues)
                         d.setValue(k, int(IPTCvalues->size()) - 1);
                     break;
-                case Special::IPTCValues:
+                case Custom::IPTCValues:
                     if (IPTCvalues) {
                         int i = 0;
                         for (auto it = IPTCvalues->cbegin(); it != IPTCvalues->cend(); ++it, ++i)
                             d.setValue(k + QString::number(i), it.key() + QLatin1Char('|') + it.value());
                     }
                     break;
-                case Special::InputItems:
+                case Custom::InputItems:
                     if (inputFolderItem->isEmpty()) {
                         d.setValue(k, DictValue());
                     } else {
@@ -369,10 +369,10 @@ void WatermarkingClass::SavePreferences()
                         d.setValue(k, items);
                     }
                     break;
-                case Special::SeenWarning:
+                case Custom::SeenWarning:
                     d.setValue(k, seenWarningDialog);
                     break;
-                case Special::CurrentSet:
+                case Custom::CurrentSet:
                     if (CurrentWatermark)
                         d.setValue(k, CurrentWatermark->ID());
                     break;

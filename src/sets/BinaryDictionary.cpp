@@ -266,7 +266,8 @@ DictionaryPtr BinaryDictionary::OpenAsBinaryDictionary(const FolderItem &item, Q
         if (error) *error = QStringLiteral("the file is too large to be a binary dictionary");
         return nullptr;
     }
-    const QByteArray bytes = f.read(kMaxFileSize + 1);
+    // Bounded by the size checked above; the file may still grow, so never read past the cap.
+    const QByteArray bytes = f.read(qMin<qint64>(f.size(), kMaxFileSize));
     return BinaryDictionaryFromString(bytes, error);
 }
 
