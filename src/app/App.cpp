@@ -1,15 +1,15 @@
 #include "app/App.h"
 
+#include "app/AppWindows.h"
 #include "app/MenuBar1.h"
 #include "core/AppLog.h"
 #include "core/CrashDetector.h"
 #include "core/ErrorReportServices.h"
 #include "core/GlobalApplicationSpecificProperties.h"
+#include "platform/ApplicationQuit.h"
 #include "platform/widgets/PlatformWidgets.h"
 
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QFileOpenEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -38,18 +38,22 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 
     PlatformWidgets::installServices();
     ErrorReportServices::current().beep = [] { QApplication::beep(); };
+    ErrorReportServices::current().newReportSender = []() -> ReportSender * { return new ReportSenderStandIn; };
     ErrorReporter::SetUnhandledExceptionHandler([this](std::exception_ptr error, const DebugTrail &trail) {
         Event_UnhandledException(error, trail);
     });
 
     m_menuBar = MenuBar1::instance();
-    // The application's own menu handlers are bound here, by item name.
+    bindMenuHandlers();
+    connect(m_menuBar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
 
     connect(this, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
 App::~App()
 {
+    AppWindows::reset();
+    delete m_installer;
     ErrorReporter::SetUnhandledExceptionHandler({});
 }
 
@@ -61,12 +65,46 @@ App *App::instance()
 int App::run()
 {
     watchTerminationSignals();
-    QTimer::singleShot(0, this, &App::Event_Open);
+    // The crash log stands in for the system's crash reporter while the application runs.
+    CrashDetector::armSignalHandlers();
+    QTimer::singleShot(0, this, [this] {
+        Event_Open();
+        // Documents handed over at launch arrive once the application is open.
+        if (!ApplicationQuit::requested())
+            openCommandLineDocuments(arguments().mid(1));
+    });
     return exec();
+}
+
+void App::bindMenuHandlers()
+{
+    struct Binding {
+        const char *name;
+        bool (App::*handler)();
+    };
+    static constexpr Binding kBindings[] = {
+        {"Helpemailsupport", &App::_Helpemailsupport_Action},
+        {"HelpGlimmerlayReadMe", &App::_HelpGlimmerlayReadMe_Action},
+        {"AppleAboutGlimmerlay", &App::_AppleAboutGlimmerlay_Action},
+        {"AppleAutocheckforupdates", &App::_AppleAutocheckforupdates_Action},
+        {"AppleCheckforupdates", &App::_AppleCheckforupdates_Action},
+        {"EditWatermarkEditor", &App::_EditWatermarkEditor_Action},
+        {"HelpBrightfenwebsite", &App::_HelpBrightfenwebsite_Action},
+        {"WindowBringAllToFront", &App::_WindowBringAllToFront_Action},
+        {"FileImportWatermarkBundle", &App::_FileImportWatermarkBundle_Action},
+    };
+    for (const Binding &b : kBindings)
+        m_menuBar->bind(this, QString::fromLatin1(b.name), [this, h = b.handler](int) { return (this->*h)(); });
+    m_menuBar->bind(this, QStringLiteral("WindowMenuItem"), [this](int index) { return _WindowMenuItem_Action(index); });
 }
 
 bool App::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::WindowActivate && receiver->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(receiver);
+        if (widget->isWindow())
+            noteWindowActivated(widget);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -76,65 +114,19 @@ bool App::notify(QObject *receiver, QEvent *event)
     }
 }
 
-bool App::Event_UnhandledException(std::exception_ptr error, const DebugTrail &trail)
+bool App::event(QEvent *event)
 {
-    setQuitOnLastWindowClosed(false);
-    try {
-        PartsOfQRXErrorHandler::PrepareErrorHandler(settingsSummary ? settingsSummary() : QString());
-        ErrorReporter::HandleExceptionError(error, trail);
-    } catch (...) {
-        // A failure while reporting must not end the application it reports on.
-        ErrorReporter::WriteSystemLog(QStringLiteral("An error occurred while reporting an unhandled exception."));
+    // Where the platform hands documents over as events rather than arguments.
+    if (event->type() == QEvent::FileOpen) {
+        Event_OpenDocument(FolderItem(static_cast<QFileOpenEvent *>(event)->file()));
+        return true;
     }
-    return true;
-}
-
-void App::Event_Open()
-{
-    ErrorReporter::LoggingDisabled = true;
-    ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Open"), QStringLiteral("Opening the application"));
-    PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
-    ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();
-    CrashDetector::armSignalHandlers();
-
-    logFile = AppLog::locateLogFile();
-    AppLog::setLogFile(logFile);
-
-    // The watermarking window takes this place once it exists.
-    showPlaceholderMainWindow();
-
-    ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Open"));
-}
-
-void App::Event_Close()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Close"), QString());
-    ErrorReporter::RemoveCrashDetector();
-    ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Close"));
+    return QApplication::event(event);
 }
 
 void App::log(const QString &message)
 {
     AppLog::log(message);
-}
-
-void App::showPlaceholderMainWindow()
-{
-    auto *window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setObjectName(QStringLiteral("v3MainWindow"));
-    window->setWindowTitle(GlobalApplicationSpecificProperties::ApplicationName());
-    window->setMenuBar(m_menuBar->createMenuBar(window));
-    auto *label = new QLabel(QStringLiteral("Main window: the watermarking settings, input and output are shown here."));
-    label->setAlignment(Qt::AlignCenter);
-    label->setMargin(24);
-    window->setCentralWidget(label);
-    window->resize(640, 400);
-    window->show();
-    m_placeholder = window;
 }
 
 void App::watchTerminationSignals()

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "core/ErrorReporter.h"
+#include "platform/FolderItem.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QVariantList>
 #include <exception>
-#include <functional>
 
 class MenuBar1;
-class QMainWindow;
+class InstallerStandIn;
 
 // The application object: the framework's application events, the shared menu
-// bar and the application's own log. An exception that escapes an event
+// bar, the application's menu commands, the Window menu, the help viewer's
+// commands and the application's own log. An exception that escapes an event
 // handler (or a thread body run through ErrorReporter::RunGuarded) reaches
 // Event_UnhandledException on the GUI thread and the application carries on.
 class App : public QApplication {
@@ -28,30 +33,71 @@ public:
 
     MenuBar1 *menuBar() const { return m_menuBar; }
 
-    // Starts the event loop; its first event is Open.
+    // Starts the event loop; its first event is Open, then the documents named
+    // on the command line are opened.
     int run();
 
+    // ---- application events
     virtual void Event_Open();
     virtual void Event_Close();
     virtual bool Event_UnhandledException(std::exception_ptr error, const DebugTrail &trail);
+    virtual void Event_OpenDocument(const FolderItem &item);
+    virtual void Event_EnableMenuItems();
+    // Every existing file among the arguments, as documents opened at launch.
+    void openCommandLineDocuments(const QStringList &arguments);
+
+    // ---- menu commands (each returns false, as the menu bar expects)
+    bool _Helpemailsupport_Action();
+    bool _HelpGlimmerlayReadMe_Action();
+    bool _AppleAboutGlimmerlay_Action();
+    bool _AppleAutocheckforupdates_Action();
+    bool _AppleCheckforupdates_Action();
+    bool _EditWatermarkEditor_Action();
+    bool _HelpBrightfenwebsite_Action();
+    bool _WindowBringAllToFront_Action();
+    bool _WindowMenuItem_Action(int index);
+    bool _FileImportWatermarkBundle_Action();
+
+    // ---- update check, help and small services
+    // silent: the update window shows only when a newer version exists.
+    void CheckForUpdate(bool silent);
+    // The update feed: a setting, by default the author's feed.
+    static QString UpdateFeedAddress();
+    void DisplayHelp();
+    void HelpHandleCommand(const QString &command);
+    QString HelpInsertString(const QString &key) const;
+    static QDateTime BuildDate();
+
+    // ---- Window menu
+    void addWindowToMenu(QWidget *window);
+    void removeWindowfromMenu(QWidget *window);
+    // The visible top-level windows, front first.
+    QList<QWidget *> windowList() const;
+    // Shows a window and brings it to the front of the window list.
+    void bringToFront(QWidget *window);
 
     // Appends "date @ time: message" to Glimmerlay.log; never fails towards the caller.
     void log(const QString &message);
 
-    // The main window's plain-text settings summary for reports; empty until a
-    // main window provides one.
-    std::function<QString()> settingsSummary;
-
     bool notify(QObject *receiver, QEvent *event) override;
 
 protected:
+    bool event(QEvent *event) override;
     QString logFile;
 
 private:
+    void bindMenuHandlers();
     void watchTerminationSignals();
-    void showPlaceholderMainWindow();
+    void refreshWindowMenu();
+    void noteWindowActivated(QWidget *window);
+    bool copyIntoSetsFolder(const FolderItem &item, bool move);
 
     MenuBar1 *m_menuBar = nullptr;
-    QPointer<QMainWindow> m_placeholder;
+    QPointer<InstallerStandIn> m_installer;
+    QList<QPointer<QWidget>> m_zOrder;   // front first
     bool m_closed = false;
 };
+
+// Runs the application's "open any file" chooser and returns the chosen file's
+// absolute path, or an empty text when nothing was chosen.
+QString OpenAnyFile(const QVariantList &parameters = {});

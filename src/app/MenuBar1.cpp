@@ -167,8 +167,11 @@ QAction *MenuBar1::add(QAction *parent, const char *name, int index, const char 
     else
         action->setMenuRole(QAction::NoRole);
     connect(action, &QAction::triggered, this, [this, action] { dispatch(action); });
-    if (parent)
+    if (parent) {
         m_children[parent].append(action);
+        if (index >= 0)
+            m_arrayParents.insert(action->objectName().toLower(), parent);
+    }
     return action;
 }
 
@@ -202,7 +205,7 @@ QAction *MenuBar1::item(const QString &name, int index) const
 void MenuBar1::append(QAction *parent, QAction *item)
 {
     m_children[parent].append(item);
-    connect(item, &QAction::triggered, this, [this, item] { dispatch(item); }, Qt::UniqueConnection);
+    connect(item, &QAction::triggered, this, [this, item] { dispatch(item); });
     Q_EMIT itemsChanged(parent);
 }
 
@@ -210,6 +213,45 @@ void MenuBar1::remove(QAction *parent, QAction *item)
 {
     if (m_children[parent].removeOne(item))
         Q_EMIT itemsChanged(parent);
+}
+
+QAction *MenuBar1::parentOf(QAction *item) const
+{
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+        if (it.value().contains(item))
+            return it.key();
+    return nullptr;
+}
+
+QList<QAction *> MenuBar1::members(const QString &name) const
+{
+    QList<QAction *> found;
+    if (QAction *parent = m_arrayParents.value(name.toLower()))
+        for (QAction *a : m_children.value(parent))
+            if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                found.append(a);
+    return found;
+}
+
+void MenuBar1::installMember(QAction *item)
+{
+    QAction *parent = m_arrayParents.value(item->objectName().toLower());
+    if (!parent)
+        return;
+    item->setProperty("Index", int(members(item->objectName()).size()));
+    append(parent, item);
+}
+
+bool MenuBar1::removeMember(QAction *item)
+{
+    QAction *parent = parentOf(item);
+    if (!parent || !m_children[parent].removeOne(item))
+        return false;
+    int index = 0;
+    for (QAction *member : members(item->objectName()))
+        member->setProperty("Index", index++);
+    Q_EMIT itemsChanged(parent);
+    return true;
 }
 
 void MenuBar1::fillMenu(QMenu *menu, QAction *parent)

@@ -38,6 +38,15 @@ public:
     // item arrays) and takes it out again.
     void append(QAction *parent, QAction *item);
     void remove(QAction *parent, QAction *item);
+    // The menu or submenu title an item stands in; nullptr when it is not in the bar.
+    QAction *parentOf(QAction *item) const;
+
+    // Item arrays: a new member joins the menu that holds the array's template
+    // and takes the next free Index; a member taken out closes the gap, so the
+    // members are always numbered 0 to count - 1.
+    void installMember(QAction *item);
+    bool removeMember(QAction *item);
+    QList<QAction *> members(const QString &name) const;
 
     // A QMenuBar showing these actions, for a window.
     QMenuBar *createMenuBar(QWidget *parent);
@@ -73,6 +82,7 @@ private:
 
     QList<QAction *> m_menus;
     QHash<QAction *, QList<QAction *>> m_children;
+    QHash<QString, QAction *> m_arrayParents;   // lower-case array name -> menu of its template
     struct Binding {
         QPointer<QObject> owner;
         QString name;

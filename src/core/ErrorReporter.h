@@ -121,6 +121,12 @@ public:
     static void HandleExceptionError(std::exception_ptr error, const DebugTrail &trail);
     static void HandleExceptionError(std::exception_ptr error) { HandleExceptionError(error, CurrentTrail()); }
     static bool SafeToSendReport(ReportSender *window);
+    // Opens the report window as a feedback form: the report header, the
+    // additional information and the footer as system information, the text as
+    // the message. Without a support server the user is offered an e-mail instead.
+    static void SendFeedback(const QString &text);
+    // The feedback form's system information.
+    static QString FeedbackReportText();
 
     // Where an exception that escaped an event handler or a thread goes. The
     // application object installs its own; by default it is HandleExceptionError.

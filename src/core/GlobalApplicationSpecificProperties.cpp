@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Localized.h"
+#include "platform/CFPreferences.h"
 
 #define GLM_CONSTANT(Name, English) \
     QString GlobalApplicationSpecificProperties::Name() \
@@ -30,6 +31,9 @@ void PartsOfQRXErrorHandler::PrepareErrorHandler(const QString &text)
     s.AppPublisher = GlobalApplicationSpecificProperties::ApplicationPublisherName();
     s.emailAddress = GlobalApplicationSpecificProperties::URLSupportEmailAddress();
     s.applicationID = GlobalApplicationSpecificProperties::URLSupportEmailProductID();
-    s.phpScriptURL = GlobalApplicationSpecificProperties::URLSupportEmailServerAddress();
+    // The support server is a setting of the application's domain; unset, it is
+    // the built-in address, and an empty setting means no server.
+    const QVariant server = CFPreferences::value(QStringLiteral("SupportServerAddress"), QStringLiteral("com.brightfen.Glimmerlay"));
+    s.phpScriptURL = server.isValid() ? server.toString() : GlobalApplicationSpecificProperties::URLSupportEmailServerAddress();
     ErrorReporter::SetSettings(s);
 }

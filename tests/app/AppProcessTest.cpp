@@ -1,4 +1,6 @@
 #include "core/CrashDetector.h"
+#include "core/PartsOfQRX.h"
+#include "engine/WatermarkingClass.h"
 #include "platform/UserFolders.h"
 #include "TestSupport.h"
 
@@ -58,7 +60,36 @@ QString readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Preferences of a user who has accepted the first-run warning and has the
+// sample sets, so a start goes straight to the main window.
+void writeAcceptedPreferences()
+{
+    WatermarkingClass engine;
+    engine.seenWarningDialog = true;
+    engine.InstalledSampleSet = true;
+    engine.disableAutoCheck = true;
+    engine.SavePreferences();
+}
+
 } // namespace
+
+TEST(AppProcess, DocumentsOnTheCommandLineAreOpenedAfterStartUp)
+{
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    writeAcceptedPreferences();
+    const QString watermark = home.file("Evening.glmy");
+    QFile f(watermark);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString placed = UserFolders::preferences() + "/com.brightfen.Glimmerlay.sets/Evening.glmy";
+
+    AppRun run(QStringLiteral(GLM_APP_EXE), {watermark});
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(placed); }));
+    EXPECT_FALSE(QFile::exists(watermark));
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
+}
 
 TEST(AppProcess, KilledRunIsDetectedAtTheNextStartAndANormalQuitClearsIt)
 {
@@ -67,6 +98,7 @@ TEST(AppProcess, KilledRunIsDetectedAtTheNextStartAndANormalQuitClearsIt)
     QDir().mkpath(UserFolders::desktop());
     const QString marker = QDir(UserFolders::documents()).filePath("Glimmerlay.crashdector");
     const QString diagnostic = QDir(UserFolders::desktop()).filePath("Glimmerlay.log");
+    writeAcceptedPreferences();
 
     {
         AppRun first;

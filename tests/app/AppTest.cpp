@@ -1,4 +1,6 @@
 #include "app/App.h"
+#include "app/AppWindows.h"
+#include "engine/WatermarkingClass.h"
 #include "core/AppLog.h"
 #include "core/ErrorReportExceptions.h"
 #include "core/ErrorReportServices.h"
@@ -42,12 +44,11 @@ struct UnhandledInApp : ::testing::Test {
 
 TEST_F(UnhandledInApp, ExceptionInAnEventHandlerIsReportedAndTheApplicationCarriesOn)
 {
-    App::instance()->settingsSummary = [] { return QStringLiteral("Watermarking: on"); };
+    v3MainWindow()->engine->ResizeWidth = 800;   // the summary current at the moment of the failure
     dialogs.press(DialogButton::Cancel);
     FailingHandler target;
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&target, &event);   // returns: the application is still running
-    App::instance()->settingsSummary = nullptr;
 
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(ScriptedDialogs::visibleCaptions(dialogs.last()), (QStringList{"Send Report", "Close Dialog", "Quit Glimmerlay"}));
@@ -56,10 +57,10 @@ TEST_F(UnhandledInApp, ExceptionInAnEventHandlerIsReportedAndTheApplicationCarri
     EXPECT_TRUE(report.startsWith("## Error Report created and written to disk at "));
     EXPECT_TRUE(report.contains("Exception: 2 OutOfBoundsException {index 7}\n"));
     EXPECT_TRUE(report.contains("#Debugging Info:\nFailingHandler.event.reading the list\n"));
-    EXPECT_TRUE(report.contains("#Additional Information:\nWatermarking: on\n\n"));
+    EXPECT_TRUE(report.contains("Watermarking: on\nThumbnails: off\nResizing: 800 x 640\n\n"));
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     ErrorReporter::Remove("FailingHandler", "event");
-    QGuiApplication::setQuitOnLastWindowClosed(true);
+    AppWindows::reset();
 }
 
 TEST_F(UnhandledInApp, ExceptionInAThreadIsReportedOnTheGuiThreadWithTheThreadsTrail)

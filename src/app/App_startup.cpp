@@ -1,0 +1,104 @@
+// Start-up and shutdown of the application.
+#include "app/App.h"
+
+#include "app/AppWindows.h"
+#include "core/AppLog.h"
+#include "core/GlobalApplicationSpecificProperties.h"
+#include "core/PartsOfQRX.h"
+#include "engine/WatermarkingClass.h"
+#include "platform/ApplicationQuit.h"
+#include "platform/CFPreferences.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr const char *kSettingsDomain = "com.brightfen.Glimmerlay";
+constexpr const char *kDefaultUpdateFeed = "https://www.vessler.com/vessler/updatefiles/glimmerlaymac.xml";
+
+void step(const char *text)
+{
+    ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Open"), QString::fromLatin1(text));
+}
+
+} // namespace
+
+void App::Event_Open()
+{
+    delete m_installer;
+    m_installer = new InstallerStandIn;
+    ErrorReporter::LoggingDisabled = true;
+    step("Opening the application");
+    PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
+    ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();
+
+    logFile = AppLog::locateLogFile();
+    AppLog::setLogFile(logFile);
+
+    // Each failing step has told the user already; what follows would only
+    // touch folders and files of a run that is ending.
+    [this] {
+        if (m_installer->Check()) {
+            ApplicationQuit::request(0);
+            return;
+        }
+
+        step("Setting Watermark Sets Folder");
+        if (PartsOfQRX::WatermarkSetFolder().isNull()) {
+            PartsOfQRX::StandardAlert(QStringLiteral("Glimmerlay Crital Error"),
+                                      QStringLiteral("Glimmerlay is not permitted to create its sets folder. Glimmerlay will now quit."));
+            ApplicationQuit::request(0);
+            return;
+        }
+
+        step("Setting default preferences");
+        WatermarkingClass *engine = v3MainWindow()->engine;
+        engine->ApplyStartupDefaults();
+
+        step("Opening the preferences");
+        engine->LoadPreferences();
+        // A declined first-run warning ends the run here: nothing is shown,
+        // installed or checked, and no preferences are written.
+        if (ApplicationQuit::requested())
+            return;
+
+        v3MainWindow()->SetupRoutine();
+        if (!engine->InstalledSampleSet)
+            engine->InstallSampleSet();
+        if (!engine->disableAutoCheck)
+            CheckForUpdate(true);
+    }();
+
+    ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Open"));
+}
+
+void App::Event_Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Close"), QString());
+    ErrorReporter::RemoveCrashDetector();
+    ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Close"));
+}
+
+QString App::UpdateFeedAddress()
+{
+    const QVariant value = CFPreferences::value(QStringLiteral("UpdateFeedAddress"), QString::fromLatin1(kSettingsDomain));
+    return value.isValid() ? value.toString() : QString::fromLatin1(kDefaultUpdateFeed);
+}
+
+void App::CheckForUpdate(bool silent)
+{
+    UpdateWindow()->CheckForUpdate(UpdateFeedAddress(), silent);
+}
+
+void App::openCommandLineDocuments(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        const QFileInfo info(argument);
+        if (argument.startsWith(QLatin1Char('-')) || !info.exists())
+            continue;
+        Event_OpenDocument(FolderItem(info.absoluteFilePath()));
+    }
+}

@@ -1,0 +1,110 @@
+#include "ShellFixture.h"
+
+#include "core/ErrorReporter.h"
+#include "engine/WatermarkingClass.h"
+#include "platform/CFPreferences.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+struct ItemState {
+    const char *name;
+    int index;
+    bool enabled;
+};
+
+// The items the application object serves or keeps, with their state after a menu update.
+constexpr ItemState kItems[] = {
+    {"Helpemailsupport", -1, true},      {"HelpGlimmerlayReadMe", -1, true},
+    {"AppleAboutGlimmerlay", -1, true},  {"AppleAutocheckforupdates", -1, true},
+    {"AppleCheckforupdates", -1, true},  {"EditWatermarkEditor", -1, true},
+    {"HelpBrightfenwebsite", -1, true},  {"WindowBringAllToFront", -1, true},
+    {"WindowMenuItem", 0, true},         {"FileImportWatermarkBundle", -1, true},
+    // Served by the windows' own menu updates only.
+    {"WindowZoom", -1, false},           {"WindowMinimize", -1, false},
+    {"FileClose", -1, false},
+};
+
+QAction *item(const char *name, int index = -1)
+{
+    return App::instance()->menuBar()->item(QString::fromLatin1(name), index);
+}
+
+// Walks every item: enabled as listed; only the named items checked.
+void expectMenuState(const QSet<QString> &checked, const char *situation)
+{
+    App::instance()->menuBar()->updateMenus();
+    for (const ItemState &s : kItems) {
+        QAction *a = item(s.name, s.index);
+        ASSERT_NE(a, nullptr) << s.name;
+        const QString key = QString::fromLatin1(s.name);
+        EXPECT_EQ(a->isEnabled(), s.enabled) << situation << ": " << s.name;
+        EXPECT_EQ(a->isChecked(), checked.contains(key)) << situation << ": " << s.name;
+    }
+}
+
+} // namespace
+
+using MenuActions = ShellTest;
+
+TEST_F(MenuActions, EnabledStatesAndCheckMarksInEachSituation)
+{
+    WatermarkingClass *engine = v3MainWindow()->engine;
+    expectMenuState({"AppleAutocheckforupdates"}, "automatic check on, no window open");
+
+    app()->bringToFront(v3MainWindow());
+    expectMenuState({"AppleAutocheckforupdates", "WindowMenuItem"}, "main window open");
+
+    item("AppleAutocheckforupdates")->trigger();
+    EXPECT_TRUE(engine->disableAutoCheck);
+    expectMenuState({"WindowMenuItem"}, "automatic check switched off");
+
+    item("AppleAutocheckforupdates")->trigger();
+    EXPECT_FALSE(engine->disableAutoCheck);
+    expectMenuState({"AppleAutocheckforupdates", "WindowMenuItem"}, "switched on again");
+}
+
+TEST_F(MenuActions, CommandsReachTheirWindowsAndServices)
+{
+    item("HelpGlimmerlayReadMe")->trigger();
+    EXPECT_TRUE(HelpWindowv3()->isVisible());
+    EXPECT_TRUE(HelpWindowv3()->book().endsWith("/Resources/Glimmerlay.hv3")) << qPrintable(HelpWindowv3()->book());
+
+    item("AppleAboutGlimmerlay")->trigger();
+    EXPECT_TRUE(pnlAboutBox()->isVisible());
+    EXPECT_EQ(pnlAboutBox()->Name->text(), "Glimmerlay");
+    EXPECT_EQ(pnlAboutBox()->Information->text(), "Protect Your Images\nBeautifully, Quickly and Easily with\nthe Award Winning Glimmerlay.");
+
+    // The menu's check shows the window even when nothing newer exists.
+    item("AppleCheckforupdates")->trigger();
+    EXPECT_TRUE(UpdateWindow()->isVisible());
+    EXPECT_EQ(UpdateWindow()->feed(), "https://www.vessler.com/vessler/updatefiles/glimmerlaymac.xml");
+
+    item("EditWatermarkEditor")->trigger();
+    EXPECT_TRUE(WatermarkEditor()->isVisible());
+
+    item("HelpBrightfenwebsite")->trigger();
+    ASSERT_EQ(urls.opened().size(), 1);
+    EXPECT_EQ(urls.opened()[0].toString(), "https://www.brightfen.com/glimmerlay/");
+}
+
+TEST_F(MenuActions, UpdateFeedIsASetting)
+{
+    CFPreferences::SetAppValue("UpdateFeedAddress", "http://127.0.0.1:8080/feed.xml", "com.brightfen.Glimmerlay");
+    app()->CheckForUpdate(true);
+    EXPECT_EQ(UpdateWindow()->feed(), "http://127.0.0.1:8080/feed.xml");
+    EXPECT_FALSE(UpdateWindow()->isVisible());
+}
+
+TEST_F(MenuActions, BundleDialogOffersOnlyBundlesAndCancelDoesNothing)
+{
+    item("FileImportWatermarkBundle")->trigger();
+    ASSERT_EQ(chooser.requests().size(), 1);
+    const FileChooserRequest r = chooser.requests()[0];
+    EXPECT_EQ(r.title, "Glimmerlay");
+    EXPECT_EQ(r.prompt, "Please choose the Watermark Bundle you wish to install.");
+    EXPECT_EQ(r.nameFilters, QStringList{"Collection of Glimmerlay Sets (*.glsb)"});
+    EXPECT_EQ(dialogs.count(), 0);
+}

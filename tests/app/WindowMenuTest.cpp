@@ -1,0 +1,142 @@
+#include "ShellFixture.h"
+
+#include <QAction>
+#include <QDialog>
+
+namespace {
+
+// A window whose own CancelClose keeps it open while `keepOpen` is set.
+class StubbornWindow : public ShellWindow {
+public:
+    StubbornWindow() : ShellWindow(QStringLiteral("Stubborn"), QStringLiteral("a window that refuses to close")) {}
+    bool keepOpen = true;
+
+protected:
+    bool CancelClose() override { return keepOpen; }
+};
+
+struct Entry {
+    QString text;
+    bool checked;
+};
+
+QList<Entry> windowEntries()
+{
+    QList<Entry> entries;
+    for (int i = 0; i < App::instance()->windowMenuItemCount; ++i) {
+        QAction *item = MenuItems::WindowMenuItem(i);
+        entries.append(item ? Entry{item->text(), item->isChecked()} : Entry{QStringLiteral("<missing>"), false});
+    }
+    return entries;
+}
+
+QString describe(const QList<Entry> &entries)
+{
+    QStringList parts;
+    for (const Entry &e : entries)
+        parts.append(e.text + (e.checked ? "*" : ""));
+    return parts.join(", ");
+}
+
+} // namespace
+
+using WindowMenu = ShellTest;
+
+TEST_F(WindowMenu, EntriesFollowOpenWindowsAndTheFrontDocumentWindowIsChecked)
+{
+    MenuBar1 *bar = app()->menuBar();
+    app()->bringToFront(v3MainWindow());
+    bar->updateMenus();
+    // The first window takes over the template entry.
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay*");
+    EXPECT_EQ(bar->members("WindowMenuItem").size(), 1);
+
+    app()->bringToFront(WatermarkEditor());
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay, Watermark Editor*");
+
+    // A dialog in front leaves the check mark with the document window behind it.
+    QDialog palette;
+    palette.show();
+    app()->bringToFront(&palette);
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay, Watermark Editor*");
+    palette.hide();
+
+    // Titles are refreshed by the menu update.
+    WatermarkEditor()->setWindowTitle("Editor: Studio");
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay, Editor: Studio*");
+
+    // Choosing an entry brings its window to the front.
+    bar->item("WindowMenuItem", 0)->trigger();
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay*, Editor: Studio");
+
+    // Closing the first window takes its entry out; the other moves up.
+    v3MainWindow()->close();
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Editor: Studio*");
+    WatermarkEditor()->close();
+    EXPECT_EQ(app()->windowMenuItemCount, 0);
+    EXPECT_EQ(MenuItems::WindowMenuItem(0), nullptr);
+
+    // With no entry left, the next window gets a new one.
+    app()->bringToFront(HelpWindowv3());
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay Help*");
+}
+
+TEST_F(WindowMenu, CountChangesOnlyWhenAnEntryIsReallyRemoved)
+{
+    app()->bringToFront(v3MainWindow());
+    StubbornWindow stubborn;
+    app()->bringToFront(&stubborn);
+    ASSERT_EQ(app()->windowMenuItemCount, 2);
+
+    stubborn.close();   // its own CancelClose keeps it open
+    EXPECT_EQ(app()->windowMenuItemCount, 2);
+
+    QWidget neverListed;
+    app()->removeWindowfromMenu(&neverListed);
+    app()->removeWindowfromMenu(nullptr);
+    EXPECT_EQ(app()->windowMenuItemCount, 2);
+    EXPECT_EQ(menuItemTag(MenuItems::WindowMenuItem(1)), &stubborn);
+
+    stubborn.keepOpen = false;
+    stubborn.close();
+    EXPECT_EQ(app()->windowMenuItemCount, 1);
+    EXPECT_EQ(menuItemTag(MenuItems::WindowMenuItem(0)), v3MainWindow());
+}
+
+TEST_F(WindowMenu, BringAllToFrontShowsEachWindowOnceAndReversesTheirOrder)
+{
+    QWidget *windows[] = {v3MainWindow(), WatermarkEditor(), HelpWindowv3()};
+    for (QWidget *w : windows)
+        app()->bringToFront(w);
+    // Front to back: help, editor, main.
+    ASSERT_EQ(app()->windowList().mid(0, 3), (QList<QWidget *>{windows[2], windows[1], windows[0]}));
+
+    app()->menuBar()->item("WindowBringAllToFront")->trigger();
+    EXPECT_EQ(app()->windowList().mid(0, 3), (QList<QWidget *>{windows[0], windows[1], windows[2]}));
+}
+
+TEST_F(WindowMenu, RunTimeEntriesJoinTheMenuOfTheirTemplate)
+{
+    MenuBar1 *bar = app()->menuBar();
+    auto *output = new OutPutItem;
+    auto *input = new OpenItem;
+    EXPECT_EQ(bar->item("OutPutItem", 1), output);
+    EXPECT_EQ(bar->parentOf(output), bar->item("FileOutPut"));
+    EXPECT_EQ(bar->parentOf(input), bar->item("FileOpen"));
+    EXPECT_EQ(output->text(), "untitled");
+    EXPECT_EQ(input->text(), "Open Item");
+
+    // Taking out the template renumbers the entry after it.
+    EXPECT_TRUE(bar->removeMember(bar->item("OutPutItem", 0)));
+    EXPECT_EQ(bar->item("OutPutItem", 0), output);
+    // Put the menus back as they were built.
+    bar->removeMember(input);
+    delete input;
+    output->setText("untitled");
+}
