@@ -4,6 +4,7 @@
 // batch_bench [--set FILE.glmy] [--format jpg|pict|psd|png|tif] [--quality N]
 //             [--resize WxH] [--iptc DATASET=TEXT]... --out DIR INPUT...
 
+#include "core/ErrorReporter.h"
 #include "engine/WatermarkingClass.h"
 #include "platform/FolderItem.h"
 #include "platform/ScriptedDialogs.h"
@@ -208,6 +209,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // As in the application after a normal previous run: no diagnostic log.
+    ErrorReporter::LoggingDisabled = true;
     Options o;
     if (!parse(app.arguments(), o))
         return usage();

@@ -4,6 +4,7 @@
 // list of its values (rationals as "n/d", raw bytes as "hex:" and their digits).
 // --log adds the read log of each file to standard error.
 
+#include "core/ErrorReporter.h"
 #include "metadata/exif/ColorProfileObject.h"
 #include "metadata/exif/EXIFDataObject.h"
 #include "metadata/exif/GPSDataObject.h"
@@ -97,6 +98,8 @@ QJsonObject dump(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A developer tool: the debug-point trail is not written anywhere.
+    ErrorReporter::LoggingDisabled = true;
     QStringList files = app.arguments().mid(1);
     if (files.removeAll(QStringLiteral("--log")) > 0)
         qputenv("METADUMP_LOG", "1");
