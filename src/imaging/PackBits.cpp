@@ -1,5 +1,7 @@
 #include "imaging/PackBits.h"
 
+#include <cstring>
+
 namespace PackBits {
 
 qsizetype pack(const uint8_t *data, qsizetype n, QByteArray &out)
@@ -25,6 +27,31 @@ qsizetype pack(const uint8_t *data, qsizetype n, QByteArray &out)
         i += lit;
     }
     return out.size() - start;
+}
+
+bool unpack(const uint8_t *data, size_t n, uint8_t *out, size_t outLength)
+{
+    size_t in = 0, at = 0;
+    while (in < n) {
+        const int header = int8_t(data[in++]);
+        if (header == -128)
+            continue;  // no operation
+        if (header >= 0) {
+            const size_t count = size_t(header) + 1;
+            if (count > n - in || count > outLength - at)
+                return false;
+            std::memcpy(out + at, data + in, count);
+            in += count;
+            at += count;
+        } else {
+            const size_t count = size_t(1 - header);
+            if (in >= n || count > outLength - at)
+                return false;
+            std::memset(out + at, data[in++], count);
+            at += count;
+        }
+    }
+    return at == outLength;
 }
 
 } // namespace PackBits

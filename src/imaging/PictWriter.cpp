@@ -14,6 +14,31 @@ namespace {
 constexpr int kMaxSide = 32767;   // rectangles are 16-bit
 constexpr int kBandWidth = 4000;  // keeps 4 x width within the 14 bits of a row length
 
+// The stride of a band's pixel map. Rows shorter than 8 bytes would be stored
+// unpacked, which readers take differently; a wider stride keeps every row packed.
+int rowBytesOf(int width) { return std::max(width * 4, 8); }
+
+// Whether a band of this width reads the same by the format's rule and by
+// ImageMagick 6. The format makes a row's byte count a word when rowBytes > 250;
+// ImageMagick goes by the packed bytes of a row (3 x width): a word above 200,
+// and under 8 the row is taken as unpacked. Widths 63 to 66 fall between the two
+// rules, and widths 1 and 2 under ImageMagick's unpacked limit.
+bool readersAgree(int width)
+{
+    const int componentBytes = width * 3;
+    return componentBytes >= 8 && (rowBytesOf(width) > 250) == (componentBytes > 200);
+}
+
+// The width of the next band for `rest` columns still to write: as wide as the
+// format allows, unless this band or the one after it would be read two ways;
+// then the rest is halved, which lands both halves where the readers agree.
+int nextBandWidth(int rest)
+{
+    const int band = std::min(kBandWidth, rest);
+    const bool split = !readersAgree(band) || (rest > band && !readersAgree(rest - band));
+    return split && readersAgree(rest / 2) ? rest / 2 : band;
+}
+
 void rect(ByteWriter &w, int top, int left, int bottom, int right)
 {
     w.u16(uint16_t(top));
@@ -26,9 +51,7 @@ void rect(ByteWriter &w, int top, int left, int bottom, int right)
 void directBits(ByteWriter &w, const QImage &rgb, int left, int width, int dpiX, int dpiY)
 {
     const int h = rgb.height();
-    // Rows shorter than 8 bytes would be stored unpacked, which readers take
-    // differently; a wider row stride keeps every row packed.
-    const int rowBytes = std::max(width * 4, 8);
+    const int rowBytes = rowBytesOf(width);
     w.u16(0x009A);
     w.u32(0x000000FF);
     w.u16(uint16_t(rowBytes | 0x8000));
@@ -97,8 +120,10 @@ bool PictWriter::write(QIODevice &out, const Picture &picture, QString *error)
     pict.u16(0x0001);          // clip region: the frame
     pict.u16(10);
     rect(pict, 0, 0, h, w);
-    for (int left = 0; left < w; left += kBandWidth)
-        directBits(pict, rgb, left, std::min(kBandWidth, w - left), dpiX, dpiY);
+    for (int left = 0, band = 0; left < w; left += band) {
+        band = nextBandWidth(w - left);
+        directBits(pict, rgb, left, band, dpiX, dpiY);
+    }
     pict.u16(0x00FF);          // end
     pict.put16At(512, uint16_t((pict.size() - 512) & 0xFFFF));
     if (out.write(pict.bytes()) != pict.size()) {

@@ -8,7 +8,8 @@
 class QIODevice;
 
 // PICT version 2 files: the picture as 32-bit direct pixels, PackBits-compressed
-// per component, in column bands narrow enough for the format's row length.
+// per component, in column bands narrow enough for the format's row length and
+// of widths that common readers take the same way.
 class PictWriter {
 public:
     static bool write(QIODevice &out, const Picture &picture, QString *error = nullptr);
