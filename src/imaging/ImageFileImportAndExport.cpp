@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/SafeFile.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PsdReader.h"
 #include "imaging/PsdWriter.h"
 #include "imaging/TIFFHandler.h"
 #include "platform/Dialogs.h"
@@ -51,6 +52,18 @@ Picture readWithImageReader(const QString &path)
     if (image.isNull())
         return {};
     return Picture(image);
+}
+
+// The framework's own picture reader: Photoshop files by our own reader, the rest
+// by the general image reader. `reason` receives the Photoshop reader's reason.
+Picture readWithFrameworkReader(const QString &path, QString *reason)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && PsdReader::isPhotoshop(file.read(4))) {
+        file.close();
+        return PsdReader::open(path, reason);
+    }
+    return readWithImageReader(path);
 }
 
 } // namespace
@@ -151,9 +164,13 @@ Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showErro
             step(QStringLiteral("Opening JPEG image"));
             picture = JpegImporter::OpenFromFile(path, 1, &decoderReason);
         }
-        // Whatever the decoder could not open, the general reader may.
-        if (picture.isNull())
-            picture = readWithImageReader(path);
+        // Whatever the decoder could not open, the framework's reader may.
+        if (picture.isNull()) {
+            QString fallbackReason;
+            picture = readWithFrameworkReader(path, &fallbackReason);
+            if (!fallbackReason.isEmpty())
+                decoderReason = fallbackReason;
+        }
     }
 
     if (picture.isNull() && showError && !message.isEmpty()) {

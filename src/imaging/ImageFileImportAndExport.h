@@ -10,8 +10,8 @@
 class ImageFileImportAndExport {
 public:
     // Opens the file at `path`: checks it, decodes it by its content (by its
-    // extension when the content names no format) and falls back on the general
-    // image reader. A null picture on failure; ErrorMessage() then holds the reason
+    // extension when the content names no format) and falls back on the
+    // framework's reader (Photoshop files, then the general image reader). A null picture on failure; ErrorMessage() then holds the reason
     // when one is known, and with `showError` it is also shown in an alert.
     // `reason` (optional) receives ErrorMessage(), or when that is empty the
     // decoder's own reason, so a batch can list failures without a dialog.

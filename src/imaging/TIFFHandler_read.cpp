@@ -1,5 +1,6 @@
 #include "core/ByteReader.h"
 #include "core/ErrorReporter.h"
+#include "imaging/SampleConversion.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureDrawing.h"
 #include "imaging/PictureResolution.h"
@@ -242,11 +243,7 @@ int bytesPerPixel(Layout layout, const Fields &f)
     return 0;
 }
 
-QRgb fromCmyk(const uint8_t *s)
-{
-    const int k = s[3];
-    return qRgb(255 - std::min(s[0] + k, 255), 255 - std::min(s[1] + k, 255), 255 - std::min(s[2] + k, 255));
-}
+QRgb fromCmyk(const uint8_t *s) { return rgbFromCmyk(s[0], s[1], s[2], s[3]); }
 
 // Decodes n pixels of one layout from `s` into a row of colours and of the mask.
 void decodeRun(Layout layout, int bpp, bool bigEndian, const uint8_t *s, int n, QRgb *out, uchar *mask)
@@ -288,7 +285,7 @@ void decodeRun(Layout layout, int bpp, bool bigEndian, const uint8_t *s, int n, 
             int c[3];
             for (int k = 0; k < 3; ++k) {
                 const int v = bigEndian ? (s[2 * k] << 8) | s[2 * k + 1] : (s[2 * k + 1] << 8) | s[2 * k];
-                c[k] = (v * 255 + 32767) / 65535;  // 0..65535 onto 0..255, rounded
+                c[k] = eightBitsFromSixteen(v);
             }
             out[i] = qRgb(c[0], c[1], c[2]);
         }

@@ -18,17 +18,6 @@ namespace {
 
 bool haveMagick() { return haveTool(QStringLiteral("convert")) && haveTool(QStringLiteral("identify")); }
 
-Picture maskedGradient(int w, int h)
-{
-    Picture p = gradientPicture(w, h);
-    QImage &m = p.mask();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            m.scanLine(y)[x] = uchar((x * 5 + y) % 256);  // fully opaque to fully transparent
-    PictureResolution::set(p, 300, 300);
-    return p;
-}
-
 // The number of components of the first frame header of a JPEG file.
 int jpegComponents(const QByteArray &jpeg)
 {

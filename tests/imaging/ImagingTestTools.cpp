@@ -1,5 +1,7 @@
 #include "ImagingTestTools.h"
 
+#include "imaging/PictureResolution.h"
+
 #include <QProcess>
 #include <algorithm>
 
@@ -41,6 +43,17 @@ Picture gradientPicture(int width, int height)
         for (int x = 0; x < width; ++x)
             row[x] = qRgb(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1), (x * 7 + y * 13) % 256);
     }
+    return p;
+}
+
+Picture maskedGradient(int width, int height)
+{
+    Picture p = gradientPicture(width, height);
+    QImage &m = p.mask();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            m.scanLine(y)[x] = uchar((x * 5 + y) % 256);  // fully opaque to fully transparent
+    PictureResolution::set(p, 300, 300);
     return p;
 }
 

@@ -18,6 +18,8 @@ QString identify(const QString &file, const QString &format);
 
 // A picture with distinct colours everywhere: red across, green down, blue mixed.
 Picture gradientPicture(int width, int height);
+// gradientPicture with a mask running from opaque to transparent, at 300 dpi.
+Picture maskedGradient(int width, int height);
 // Largest difference of any channel between two images of one size (-1 if sizes differ).
 int maxChannelDifference(const QImage &a, const QImage &b);
 
