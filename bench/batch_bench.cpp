@@ -22,7 +22,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 #include <jpeglib.h>
 #include <sys/resource.h>
 
@@ -162,7 +162,8 @@ bool decodeEncode(const QByteArray &data, int quality)
     d.err = jpeg_std_error(&err.mgr);
     c.err = &err.mgr;
     err.mgr.error_exit = jumpOut;
-    std::vector<unsigned char> pixels;
+    // Left unfilled, as a plain decode would: zeroing it first is not work the decode needs.
+    std::unique_ptr<unsigned char[]> pixels;
     unsigned char *out = nullptr;
     unsigned long outSize = 0;
     jpeg_create_decompress(&d);
@@ -174,9 +175,9 @@ bool decodeEncode(const QByteArray &data, int quality)
         d.out_color_space = JCS_RGB;
         jpeg_start_decompress(&d);
         const size_t stride = size_t(d.output_width) * 3;
-        pixels.resize(stride * d.output_height);
+        pixels = std::make_unique_for_overwrite<unsigned char[]>(stride * d.output_height);
         while (d.output_scanline < d.output_height) {
-            JSAMPROW row = pixels.data() + stride * d.output_scanline;
+            JSAMPROW row = pixels.get() + stride * d.output_scanline;
             jpeg_read_scanlines(&d, &row, 1);
         }
         jpeg_finish_decompress(&d);
@@ -190,7 +191,7 @@ bool decodeEncode(const QByteArray &data, int quality)
         jpeg_set_quality(&c, quality, TRUE);
         jpeg_start_compress(&c, TRUE);
         while (c.next_scanline < c.image_height) {
-            JSAMPROW row = pixels.data() + stride * c.next_scanline;
+            JSAMPROW row = pixels.get() + stride * c.next_scanline;
             jpeg_write_scanlines(&c, &row, 1);
         }
         jpeg_finish_compress(&c);

@@ -6,6 +6,7 @@
 #include "engine/FileNames.h"
 #include "engine/Orientation.h"
 #include "engine/OutputNames.h"
+#include "engine/PictureBuffer.h"
 #include "engine/Placeholders.h"
 #include "engine/RunSet.h"
 #include "engine/WatermarkStamp.h"
@@ -58,6 +59,8 @@ private:
     // the editor nor a change of the set in use can reach into a batch.
     std::unique_ptr<RunSet> set;
     Picture watermark;
+    // Quarter turns of one picture after another write into the same memory.
+    PictureBuffer turnBuffer;
 };
 
 namespace {
@@ -367,7 +370,7 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
         grey = meta->ImageSummary->isGreyScale();
     const int orientation = meta->TIFFData ? meta->TIFFData->Orientation() : 0;
     if (Orientation::Turns(orientation))
-        picture = Orientation::TurnUpright(picture, orientation);
+        picture = Orientation::TurnUpright(std::move(picture), orientation, &turnBuffer);
 
     if (!e.disableIPTCcoping) {
         dp.step(QStringLiteral("Preserving all the Meta Data"));
@@ -489,6 +492,8 @@ bool BatchRun::saveOutput(DebugPoint &dp, const QString &file, Picture picture, 
             RestoredImage restored;
             restored.size = picture.size();
             restored.upright = true;
+            // Its previews come from the picture in hand, not from decoding the file again.
+            restored.picture = picture.image();
             meta.RestoreData(saved, restored);
         }
         if (e.IPTCEmbed) {

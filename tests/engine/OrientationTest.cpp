@@ -1,4 +1,7 @@
 #include "engine/Orientation.h"
+#include "engine/PictureBuffer.h"
+
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +43,78 @@ TEST(Orientation, UprightMapsTheStoredCornerToTheTopLeft)
         ASSERT_TRUE(back.hasMask());
         EXPECT_EQ(*back.maskIfAny(), *p.maskIfAny()) << c.orientation;
     }
+}
+
+namespace {
+// What each value's upright picture is, by Qt's own transforms.
+QImage reference(const QImage &stored, int orientation)
+{
+    auto turned = [&](int degrees) { return stored.transformed(QTransform().rotate(degrees)); };
+    switch (orientation) {
+    case 2: return stored.mirrored(true, false);
+    case 3: return stored.mirrored(true, true);
+    case 4: return stored.mirrored(false, true);
+    case 5: return turned(90).mirrored(true, false);
+    case 6: return turned(90);
+    case 7: return turned(270).mirrored(true, false);
+    case 8: return turned(270);
+    default: return stored;
+    }
+}
+} // namespace
+
+TEST(Orientation, TurnsThroughTheSpareBufferMatchQtAndLeaveTheSourceAlone)
+{
+    // Larger than one tile of the turn, with ragged edges in both directions.
+    Picture stored(130, 67);
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x) {
+            stored.image().setPixel(x, y, qRgb(x, y, (x * 7 + y) & 0xFF));
+            stored.mask().setPixel(x, y, uint(x + y) & 0xFF);
+        }
+    const QImage storedImage = stored.image().copy();
+    PictureBuffer spare;
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        // Turned twice into the same spare: the first result must survive the second turn.
+        const Picture first = Orientation::TurnUpright(stored, orientation, &spare);
+        const Picture second = Orientation::TurnUpright(stored, orientation, &spare);
+        EXPECT_EQ(first.image(), reference(storedImage, orientation));
+        EXPECT_EQ(second.image(), first.image());
+        EXPECT_EQ(first.image().dotsPerMeterX(), storedImage.dotsPerMeterX());
+        ASSERT_TRUE(first.hasMask());
+        EXPECT_EQ(*first.maskIfAny(), reference(*stored.maskIfAny(), orientation).convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_EQ(stored.image(), storedImage);
+        // An unshared picture is turned in place or into the spare, and back again.
+        EXPECT_EQ(Orientation::TurnBack(Picture(first).clone(), orientation, &spare).image(), storedImage);
+    }
+}
+
+TEST(PictureBuffer, MemoryIsHandedOutAgainOnlyOnceItsImageIsGone)
+{
+    QImage a;
+    {
+        PictureBuffer buffer;
+        a = buffer.image(300, 200, QImage::Format_RGB32);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(a.bytesPerLine(), 1200);
+        a.fill(Qt::red);
+        QImage b = buffer.image(300, 200, QImage::Format_RGB32);
+        ASSERT_FALSE(b.isNull());
+        const uchar *memoryOfB = b.constBits();
+        EXPECT_NE(memoryOfB, a.constBits());
+        b.fill(Qt::blue);
+        EXPECT_EQ(a.pixelColor(299, 199), QColor(Qt::red));
+
+        b = QImage();
+        // A smaller picture fits into the memory b left; a larger one gets its own.
+        const QImage c = buffer.image(101, 100, QImage::Format_Grayscale8);
+        EXPECT_EQ(c.constBits(), memoryOfB);
+        EXPECT_EQ(c.bytesPerLine(), 104);
+        const QImage d = buffer.image(3000, 2000, QImage::Format_RGB32);
+        ASSERT_FALSE(d.isNull());
+        EXPECT_NE(d.constBits(), memoryOfB);
+    }
+    // The memory stays with the image after the buffer is gone.
+    EXPECT_EQ(a.pixelColor(0, 0), QColor(Qt::red));
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -34,6 +35,9 @@ struct RestoredImage {
     // True when the saved picture is already turned upright: orientation becomes 1.
     // False when it was turned back to the source's orientation before saving.
     bool upright = false;
+    // The saved picture itself (a reduced copy will do). When given, the new
+    // thumbnails are made from it instead of from decoding the output again.
+    QImage picture;
 };
 
 // The metadata of one image file: read into the tag blocks (ReadFile), carried

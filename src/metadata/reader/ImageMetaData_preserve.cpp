@@ -32,6 +32,24 @@ QByteArray readWhole(const QString &path)
     return file.readAll();
 }
 
+// A small picture as thumbnail JPEG bytes: its pixels only, so that no comment
+// or profile of the output travels into its own preview.
+QByteArray thumbnailJpeg(const QImage &small)
+{
+    const QImage rgb = small.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return QByteArray();
+    const QImage picture =
+        QImage(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), QImage::Format_RGB32).copy();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "jpeg");
+    writer.setQuality(75);
+    if (!writer.write(picture))
+        return QByteArray();
+    return out.data();
+}
+
 // The output's own picture, small, as JPEG bytes; empty when it does not decode.
 QByteArray thumbnailOf(const QByteArray &jpeg)
 {
@@ -42,21 +60,29 @@ QByteArray thumbnailOf(const QByteArray &jpeg)
     const QSize full = reader.size();
     if (full.isEmpty())
         return QByteArray();
-    const QSize small = full.scaled(kThumbnailBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    reader.setScaledSize(small);
-    const QImage decoded = reader.read().convertToFormat(QImage::Format_RGB32);
-    if (decoded.isNull())
+    reader.setScaledSize(full.scaled(kThumbnailBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return thumbnailJpeg(reader.read());
+}
+
+// The same from the picture that was saved; `grey` when the output holds one
+// channel, which the thumbnail then shows too (with the encoder's weights).
+QByteArray thumbnailFrom(const QImage &picture, bool grey)
+{
+    if (picture.isNull())
         return QByteArray();
-    // Pixels only: the output's comment and profile must not travel into its own preview.
-    const QImage picture = QImage(decoded.constBits(), decoded.width(), decoded.height(), decoded.bytesPerLine(),
-                                  QImage::Format_RGB32).copy();
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QImageWriter writer(&out, "jpeg");
-    writer.setQuality(75);
-    if (!writer.write(picture))
-        return QByteArray();
-    return out.data();
+    const QSize small = picture.size().scaled(kThumbnailBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage image = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    if (grey) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto *px = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int v = (19595 * qRed(px[x]) + 38470 * qGreen(px[x]) + 7471 * qBlue(px[x]) + 32768) >> 16;
+                px[x] = qRgb(v, v, v);
+            }
+        }
+    }
+    return thumbnailJpeg(image);
 }
 
 // The thumbnail resource: a 28-byte header (format 1 = JPEG, sizes, 24 bits, one
@@ -236,7 +262,8 @@ QByteArray ImageMetaData::restoredJpeg(const QByteArray &output, const RestoredI
     if (!layout.ok())
         return QByteArray();
     const QSize size = image.size.isEmpty() ? QSize(layout.width, layout.height) : image.size;
-    const QByteArray thumbnail = thumbnailOf(output);
+    const QByteArray thumbnail =
+        image.picture.isNull() ? thumbnailOf(output) : thumbnailFrom(image.picture, layout.components == 1);
 
     // The output's own Adobe segment says how its samples are encoded.
     QByteArray outputAdobe;

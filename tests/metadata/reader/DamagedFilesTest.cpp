@@ -90,7 +90,9 @@ void exercise(const QString &path, const QString &output, const QByteArray &outp
     ImageMetaData carrier;
     carrier.PreserveData(path);
     writeBytes(output, outputBytes);
-    carrier.RestoreData(output, RestoredImage{QSize(), true});
+    RestoredImage restored;
+    restored.upright = true;
+    carrier.RestoreData(output, restored);
     ImageMetaData again;
     again.ReadFile(output, false);
 }

@@ -97,7 +97,9 @@ TEST(PreserveAndRestore, ReencodedPhotoGetsTheOriginalsTagsBack)
         ImageMetaData meta;
         meta.PreserveData(source);
         ASSERT_TRUE(meta.PreservedData());
-        meta.RestoreData(output, RestoredImage{QSize(), upright});
+        RestoredImage restored;
+        restored.upright = upright;
+        meta.RestoreData(output, restored);
 
         const auto before = exiftoolTags(source);
         const auto after = exiftoolTags(output);
@@ -152,13 +154,13 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray solidJpeg(const QSize &size, Qt::GlobalColor colour)
+QByteArray solidJpeg(const QSize &size, const QColor &colour, QImage::Format format = QImage::Format_RGB32)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
+    picture.convertToFormat(format).save(&buffer, "JPEG", 90);
     return buffer.data();
 }
 
@@ -169,32 +171,58 @@ TEST(PreserveAndRestore, PreviewsShowTheOutputAndARepeatChangesNothing)
     if (!haveTool("exiftool"))
         GTEST_SKIP() << "exiftool is needed";
     QTemporaryDir dir;
+    // The previews come from decoding the output, or from the saved picture when
+    // the caller has it; a one-channel output (grey as the encoder makes red
+    // grey) gets grey ones either way.
+    const struct {
+        const char *how;
+        bool givePicture;
+        QImage::Format outputFormat;
+        QColor expected;
+    } ways[] = {
+        {"decoded", false, QImage::Format_RGB32, QColor(255, 0, 0)},
+        {"from the picture", true, QImage::Format_RGB32, QColor(255, 0, 0)},
+        {"decoded grey", false, QImage::Format_Grayscale8, QColor(76, 76, 76)},
+        {"grey from the picture", true, QImage::Format_Grayscale8, QColor(76, 76, 76)},
+    };
     // One source with an Exif thumbnail, one with a Photoshop thumbnail resource.
     for (const char *name : {"photos/cameras/Canon_40D.jpg", "photos/iptc/iptc-psAPP13-wIPTCend.jpg"}) {
-        SCOPED_TRACE(name);
-        const QString source = testDataPath(name);
-        const QString output = dir.filePath("red.jpg");
-        writeBytes(output, solidJpeg(QImage(source).size(), Qt::red));
-        ImageMetaData meta;
-        meta.PreserveData(source);
-        meta.RestoreData(output);
-        const QByteArray once = fileBytes(output);
-        meta.RestoreData(output);
-        EXPECT_EQ(fileBytes(output), once);
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(name) + ", " + way.how);
+            const QString source = testDataPath(name);
+            const QString output = dir.filePath("red.jpg");
+            const QSize size = QImage(source).size();
+            writeBytes(output, solidJpeg(size, way.expected, way.outputFormat));
+            ImageMetaData meta;
+            meta.PreserveData(source);
+            RestoredImage restored;
+            if (way.givePicture) {
+                restored.picture = QImage(size, QImage::Format_RGB32);
+                restored.picture.fill(Qt::red);
+            }
+            meta.RestoreData(output, restored);
+            const QByteArray once = fileBytes(output);
+            meta.RestoreData(output, restored);
+            EXPECT_EQ(fileBytes(output), once);
 
-        int previews = 0;
-        for (const char *tag : {"-ThumbnailImage", "-PhotoshopThumbnail"}) {
-            const QByteArray jpeg = run("exiftool", {"-b", tag, output});
-            if (jpeg.isEmpty())
-                continue;
-            ++previews;
-            const QImage preview = QImage::fromData(jpeg);
-            ASSERT_FALSE(preview.isNull()) << tag;
-            const QColor middle = preview.pixelColor(preview.width() / 2, preview.height() / 2);
-            EXPECT_GT(middle.red(), 200) << tag;
-            EXPECT_LT(middle.green(), 60) << tag;
+            int previews = 0;
+            for (const char *tag : {"-ThumbnailImage", "-PhotoshopThumbnail"}) {
+                const QByteArray jpeg = run("exiftool", {"-b", tag, output});
+                if (jpeg.isEmpty())
+                    continue;
+                ++previews;
+                const QImage preview = QImage::fromData(jpeg);
+                ASSERT_FALSE(preview.isNull()) << tag;
+                EXPECT_EQ(preview.size(), size.scaled(160, 120, Qt::KeepAspectRatio)) << tag;
+                const QColor middle = preview.pixelColor(preview.width() / 2, preview.height() / 2);
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int got[] = {middle.red(), middle.green(), middle.blue()};
+                    const int want[] = {way.expected.red(), way.expected.green(), way.expected.blue()};
+                    EXPECT_NEAR(got[channel], want[channel], 24) << tag << " channel " << channel;
+                }
+            }
+            EXPECT_GT(previews, 0);
         }
-        EXPECT_GT(previews, 0);
     }
 }
 
