@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -15,6 +16,19 @@ QString testOutputPath(const QString &fileName)
 {
     QDir().mkpath(QStringLiteral(GLM_TEST_OUTPUT_DIR));
     return QStringLiteral(GLM_TEST_OUTPUT_DIR) + QLatin1Char('/') + fileName;
+}
+
+QByteArray readFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile::remove(path);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 bool haveTool(const QString &program)

@@ -7,6 +7,9 @@
 QString testDataPath(const QString &relative = QString());
 // A folder for files a person may want to look at after a run (PNG renderings).
 QString testOutputPath(const QString &fileName);
+// Whole-file reads and writes for fixtures; an unreadable file gives empty bytes.
+QByteArray readFileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // Whether an external program is on PATH (tests that compare with other tools skip without it).
 bool haveTool(const QString &program);
 

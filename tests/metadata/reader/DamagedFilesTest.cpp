@@ -14,21 +14,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile::remove(path);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 // Thirty damaged copies of a file, the same on every run: ten cut short, ten
 // with bytes flipped, ten with lengths and counts made huge.
 QList<QByteArray> variants(const QByteArray &original, uint32_t seed)
@@ -89,7 +74,7 @@ void exercise(const QString &path, const QString &output, const QByteArray &outp
     }
     ImageMetaData carrier;
     carrier.PreserveData(path);
-    writeBytes(output, outputBytes);
+    writeFileBytes(output, outputBytes);
     RestoredImage restored;
     restored.upright = true;
     carrier.RestoreData(output, restored);
@@ -108,13 +93,13 @@ void exerciseFolder(const QString &folder, bool withVariants)
     uint32_t seed = 1;
     for (const QFileInfo &info : files) {
         SCOPED_TRACE(info.fileName().toStdString());
-        const QByteArray original = fileBytes(info.filePath());
-        writeBytes(damaged, original);
+        const QByteArray original = readFileBytes(info.filePath());
+        writeFileBytes(damaged, original);
         exercise(damaged, output, outputBytes);
         if (!withVariants)
             continue;
         for (const QByteArray &variant : variants(original, seed++)) {
-            writeBytes(damaged, variant);
+            writeFileBytes(damaged, variant);
             exercise(damaged, output, outputBytes);
         }
     }

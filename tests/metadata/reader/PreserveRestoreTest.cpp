@@ -140,19 +140,6 @@ TEST(PreserveAndRestore, ReencodedPhotoGetsTheOriginalsTagsBack)
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 
 QByteArray solidJpeg(const QSize &size, const QColor &colour, QImage::Format format = QImage::Format_RGB32)
 {
@@ -192,7 +179,7 @@ TEST(PreserveAndRestore, PreviewsShowTheOutputAndARepeatChangesNothing)
             const QString source = testDataPath(name);
             const QString output = dir.filePath("red.jpg");
             const QSize size = QImage(source).size();
-            writeBytes(output, solidJpeg(size, way.expected, way.outputFormat));
+            writeFileBytes(output, solidJpeg(size, way.expected, way.outputFormat));
             ImageMetaData meta;
             meta.PreserveData(source);
             RestoredImage restored;
@@ -201,9 +188,9 @@ TEST(PreserveAndRestore, PreviewsShowTheOutputAndARepeatChangesNothing)
                 restored.picture.fill(Qt::red);
             }
             meta.RestoreData(output, restored);
-            const QByteArray once = fileBytes(output);
+            const QByteArray once = readFileBytes(output);
             meta.RestoreData(output, restored);
-            EXPECT_EQ(fileBytes(output), once);
+            EXPECT_EQ(readFileBytes(output), once);
 
             int previews = 0;
             for (const char *tag : {"-ThumbnailImage", "-PhotoshopThumbnail"}) {
@@ -230,24 +217,24 @@ TEST(PreserveAndRestore, SourcesWithoutMetadataAndOtherKindsLeaveTheOutputAlone)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("bare.jpg");
-    writeBytes(source, QByteArray("\xFF\xD8", 2) + Fixtures::frameAndScan(8, 8, 3));
+    writeFileBytes(source, QByteArray("\xFF\xD8", 2) + Fixtures::frameAndScan(8, 8, 3));
     const QString output = dir.filePath("out.jpg");
     const QByteArray outputBytes = solidJpeg(QSize(8, 8), Qt::blue);
-    writeBytes(output, outputBytes);
+    writeFileBytes(output, outputBytes);
     ImageMetaData bare;
     bare.PreserveData(source);
     EXPECT_FALSE(bare.PreservedData());
     bare.RestoreData(output);
-    EXPECT_EQ(fileBytes(output), outputBytes);
+    EXPECT_EQ(readFileBytes(output), outputBytes);
 
     // A JPEG's segments do not go into a Photoshop file.
     ImageMetaData jpeg;
     jpeg.PreserveData(testDataPath("photos/cameras/Canon_40D.jpg"));
     const QString psd = dir.filePath("out.psd");
     const QByteArray psdBytes = QByteArray("8BPS\0\x01", 6) + QByteArray(30, '\0');
-    writeBytes(psd, psdBytes);
+    writeFileBytes(psd, psdBytes);
     jpeg.RestoreData(psd);
-    EXPECT_EQ(fileBytes(psd), psdBytes);
+    EXPECT_EQ(readFileBytes(psd), psdBytes);
 }
 
 TEST(PreserveAndRestore, TiffHeadGoesOnlyInFrontOfAMatchingStrip)
@@ -272,24 +259,24 @@ TEST(PreserveAndRestore, TiffHeadGoesOnlyInFrontOfAMatchingStrip)
     };
     QTemporaryDir dir;
     const QString source = dir.filePath("source.tif");
-    writeBytes(source, tiff(true, 4, QByteArray(8, '\x11')));
+    writeFileBytes(source, tiff(true, 4, QByteArray(8, '\x11')));
     ImageMetaData meta;
     meta.PreserveData(source);
     ASSERT_TRUE(meta.PreservedData());
 
     const QString output = dir.filePath("out.tif");
-    writeBytes(output, tiff(false, 4, QByteArray(8, '\x77')));
+    writeFileBytes(output, tiff(false, 4, QByteArray(8, '\x77')));
     meta.RestoreData(output);
     ImageMetaData back;
     back.ReadFile(output, false);
     ASSERT_TRUE(back.TIFFData);
     EXPECT_EQ(back.TIFFData->Artist(), "Somebody");
-    EXPECT_TRUE(fileBytes(output).endsWith(QByteArray(8, '\x77')));
+    EXPECT_TRUE(readFileBytes(output).endsWith(QByteArray(8, '\x77')));
 
     const QByteArray other = tiff(false, 2, QByteArray(4, '\x55'));
-    writeBytes(output, other);
+    writeFileBytes(output, other);
     meta.RestoreData(output);
-    EXPECT_EQ(fileBytes(output), other);
+    EXPECT_EQ(readFileBytes(output), other);
 }
 
 TEST(PreserveAndRestore, PhotoshopResourcesTravelWithoutTheOriginalsPreview)
@@ -315,13 +302,13 @@ TEST(PreserveAndRestore, PhotoshopResourcesTravelWithoutTheOriginalsPreview)
     store.AddData("0421", 0, TagValue(QByteArray("version")));
     QTemporaryDir dir;
     const QString source = dir.filePath("source.psd");
-    writeBytes(source, psd(store.asRawData()));
+    writeFileBytes(source, psd(store.asRawData()));
     const QString output = dir.filePath("out.psd");
-    writeBytes(output, psd(QByteArray()));
+    writeFileBytes(output, psd(QByteArray()));
     ImageMetaData meta;
     meta.PreserveData(source);
     meta.RestoreData(output);
-    const QByteArray restored = fileBytes(output);
+    const QByteArray restored = readFileBytes(output);
     EXPECT_TRUE(restored.endsWith("LAYERS-AND-PIXELS"));
     EXPECT_FALSE(restored.contains("original preview"));
     ImageMetaData back;

@@ -23,19 +23,6 @@ using namespace Fixtures;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 // A store's content as text, one line per key, for comparing two reads.
 QStringList contentOf(TiffDataCoreClass *store)
@@ -160,7 +147,7 @@ TEST(WriteTo, BuildsTheSegmentsOfANewFile)
         ImageMetaData meta;
         row.fill(meta);
         meta.WriteTo(path, row.kind, data);
-        EXPECT_EQ(fileBytes(path).toHex(' ').toStdString(), row.expected.toHex(' ').toStdString()) << n;
+        EXPECT_EQ(readFileBytes(path).toHex(' ').toStdString(), row.expected.toHex(' ').toStdString()) << n;
         EXPECT_EQ(meta.ErrorID, row.error) << n;
     }
 
@@ -175,13 +162,13 @@ TEST(WriteTo, BuildsTheSegmentsOfANewFile)
     app13.append(QByteArray("Photoshop 3.0", 14) + "8BIM" + hex("0404 0000"));
     app13.u32(uint32_t(record.size()));
     app13.append(record);
-    EXPECT_EQ(fileBytes(path), hex("FFD8") + segment(0xED, app13.bytes()) + data);
+    EXPECT_EQ(readFileBytes(path), hex("FFD8") + segment(0xED, app13.bytes()) + data);
 }
 
 TEST(WriteTo, LargeProfilesAndPacketsTakeAsManySegmentsAsTheyNeed)
 {
     QTemporaryDir dir;
-    const QByteArray profile = fileBytes(testDataPath("icc/large.icc"));
+    const QByteArray profile = readFileBytes(testDataPath("icc/large.icc"));
     ASSERT_GT(profile.size(), 1000000);
     ImageMetaData meta;
     meta.ColorProfile = std::make_shared<ColorProfileObject>();
@@ -197,10 +184,10 @@ TEST(WriteTo, LargeProfilesAndPacketsTakeAsManySegmentsAsTheyNeed)
     ASSERT_TRUE(meta.XMP->load(packet));
     const QString path = dir.filePath("big.jpg");
     const QString source = testDataPath("photos/cameras/Canon_40D.jpg");
-    writeBytes(path, fileBytes(source));
+    writeFileBytes(path, readFileBytes(source));
     meta.WriteTo(path, 1, QByteArray());
 
-    const QByteArray written = fileBytes(path);
+    const QByteArray written = readFileBytes(path);
     const JpegSegments::Layout layout = JpegSegments::walk(written);
     ASSERT_TRUE(layout.ok());
     int chunks = 0;
@@ -229,12 +216,12 @@ TEST(WriteTo, RewritesAnExistingJpegKeepingItsTablesAndTags)
     const QByteArray file = hex("FFD8") + segment(0xE0, QByteArray("JFIF\0\x01\x02\x01\0\x48\0\x48\0\0", 14))
                             + segment(0xFE, "old") + tables + segment(0xEC, "Ducky") + frameAndScan(8, 8, 1);
     const QString path = dir.filePath("tables.jpg");
-    writeBytes(path, file);
+    writeFileBytes(path, file);
     ImageMetaData meta;
     meta.ReadFile(path, false);
     meta.JPEGComment = "new";
     meta.WriteTo(path, 1, QByteArray());
-    const QByteArray written = fileBytes(path);
+    const QByteArray written = readFileBytes(path);
     EXPECT_TRUE(written.contains(tables + segment(0xDB, QByteArray(65, '\x01'))));
     EXPECT_TRUE(written.contains(segment(0xFE, "new")));
     EXPECT_TRUE(written.contains(segment(0xEC, "Ducky")));
@@ -267,7 +254,7 @@ TEST(WriteTo, NonAsciiIptcTextTravelsAsDeclaredUtf8)
         GTEST_SKIP() << "exiftool is needed";
     QTemporaryDir dir;
     const QString path = dir.filePath("city.jpg");
-    writeBytes(path, fileBytes(testDataPath("photos/cameras/Canon_40D.jpg")));
+    writeFileBytes(path, readFileBytes(testDataPath("photos/cameras/Canon_40D.jpg")));
     ImageMetaData meta;
     meta.ReadFile(path, false);
     meta.IPTCData = std::make_shared<IPTCDataObject>();
