@@ -1,6 +1,6 @@
 #include "engine/Orientation.h"
 
-#include "engine/PictureBuffer.h"
+#include "platform/PictureBuffer.h"
 
 #include <QColorSpace>
 #include <QTransform>

@@ -6,7 +6,7 @@
 #include "engine/FileNames.h"
 #include "engine/Orientation.h"
 #include "engine/OutputNames.h"
-#include "engine/PictureBuffer.h"
+#include "platform/PictureBuffer.h"
 #include "engine/Placeholders.h"
 #include "engine/RunSet.h"
 #include "engine/WatermarkStamp.h"
@@ -59,7 +59,9 @@ private:
     // the editor nor a change of the set in use can reach into a batch.
     std::unique_ptr<RunSet> set;
     Picture watermark;
-    // Quarter turns of one picture after another write into the same memory.
+    // Decodes and quarter turns of one picture after another write into the same
+    // memory. Two buffers, since a turn reads the decoded picture as it writes.
+    PictureBuffer decodeBuffer;
     PictureBuffer turnBuffer;
 };
 
@@ -336,7 +338,7 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
     QString openReason;
     const bool looksLikeImage = !file.isEmpty() && EngineServices::FileBaseType(file) == QLatin1String("Image");
     if (looksLikeImage)
-        picture = ImageFileImportAndExport::OpenAsImage(file, false, &openReason);
+        picture = ImageFileImportAndExport::OpenAsImage(file, false, &openReason, &decodeBuffer);
     if (picture.isNull()) {
         const QFileInfo info(file);
         QString reason;

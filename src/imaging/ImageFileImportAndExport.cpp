@@ -109,12 +109,14 @@ QString ImageFileImportAndExport::formatOf(const QString &path)
     return name.mid(dot + 1).section(u' ', 0, 0);
 }
 
-Picture ImageFileImportAndExport::OpenAsImage(const FolderItem &item, bool showError, QString *reason)
+Picture ImageFileImportAndExport::OpenAsImage(const FolderItem &item, bool showError, QString *reason,
+                                              PictureBuffer *memory)
 {
-    return OpenAsImage(item.absolutePath(), showError, reason);
+    return OpenAsImage(item.absolutePath(), showError, reason, memory);
 }
 
-Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showError, QString *reason)
+Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showError, QString *reason,
+                                              PictureBuffer *memory)
 {
     QString &message = errorMessage();
     message.clear();
@@ -162,7 +164,7 @@ Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showErro
                 message = QStringLiteral("Image Type is a PNG, but failed to open it.");
         } else if (is("jpg") || is("jpeg")) {
             step(QStringLiteral("Opening JPEG image"));
-            picture = JpegImporter::OpenFromFile(path, 1, &decoderReason);
+            picture = JpegImporter::OpenFromFile(path, 1, &decoderReason, memory);
         }
         // Whatever the decoder could not open, the framework's reader may.
         if (picture.isNull()) {

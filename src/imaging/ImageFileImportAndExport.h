@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class PictureBuffer;
+
 // The one way the program opens an image file as a picture, and its PNG and
 // Photoshop writers.
 class ImageFileImportAndExport {
@@ -15,8 +17,11 @@ public:
     // when one is known, and with `showError` it is also shown in an alert.
     // `reason` (optional) receives ErrorMessage(), or when that is empty the
     // decoder's own reason, so a batch can list failures without a dialog.
-    static Picture OpenAsImage(const QString &path, bool showError, QString *reason = nullptr);
-    static Picture OpenAsImage(const FolderItem &item, bool showError, QString *reason = nullptr);
+    // With `memory` a JPEG is decoded into memory kept from one picture to the next.
+    static Picture OpenAsImage(const QString &path, bool showError, QString *reason = nullptr,
+                               PictureBuffer *memory = nullptr);
+    static Picture OpenAsImage(const FolderItem &item, bool showError, QString *reason = nullptr,
+                               PictureBuffer *memory = nullptr);
 
     // The reason of the calling thread's last OpenAsImage failure ("" after a success).
     static QString ErrorMessage();

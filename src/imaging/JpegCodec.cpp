@@ -2,6 +2,7 @@
 
 #include "imaging/EncoderSupport.h"
 #include "imaging/PictureResolution.h"
+#include "platform/PictureBuffer.h"
 
 #include <QFile>
 #include <algorithm>
@@ -73,6 +74,7 @@ struct DecodeJob {
     int scaleDenominator = 1;
     bool headerOnly = false;
     int tiffPhotometric = -1;
+    PictureBuffer *memory = nullptr;
     QImage image;
     int width = 0, height = 0;
     int dpiX = 0, dpiY = 0;
@@ -140,7 +142,10 @@ bool runDecode(DecodeJob *job)
     if (pixels > kMaxPixels || pixels > std::max(kSmallImagePixels, (long long)job->size * kPixelsPerByte))
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "the JPEG image is larger than its data can hold");
 
-    job->image = QImage(job->width, job->height, QImage::Format_RGB32);
+    if (job->memory)
+        job->image = job->memory->image(job->width, job->height, QImage::Format_RGB32);
+    if (job->image.isNull())
+        job->image = QImage(job->width, job->height, QImage::Format_RGB32);
     if (job->image.isNull())
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "not enough memory for the picture");
     if (cmyk)
@@ -255,7 +260,8 @@ bool runEncode(EncodeJob *job)
 
 namespace {
 
-Picture decodePicture(const uint8_t *data, size_t size, int scaleDenominator, int tiffPhotometric, QString *error)
+Picture decodePicture(const uint8_t *data, size_t size, int scaleDenominator, int tiffPhotometric, QString *error,
+                      PictureBuffer *memory = nullptr)
 {
     if (!data || size < 4) {
         if (error)
@@ -269,6 +275,7 @@ Picture decodePicture(const uint8_t *data, size_t size, int scaleDenominator, in
     job.size = size;
     job.scaleDenominator = scaleDenominator;
     job.tiffPhotometric = tiffPhotometric;
+    job.memory = memory;
     if (!runDecode(&job)) {
         if (error)
             *error = QStringLiteral("The JPEG data cannot be decoded: ") + QString::fromLocal8Bit(job.err.message);
@@ -285,9 +292,10 @@ Picture decodePicture(const uint8_t *data, size_t size, int scaleDenominator, in
 
 } // namespace
 
-Picture JpegImporter::OpenFromData(const uint8_t *data, size_t size, int scaleDenominator, QString *error)
+Picture JpegImporter::OpenFromData(const uint8_t *data, size_t size, int scaleDenominator, QString *error,
+                                   PictureBuffer *memory)
 {
-    return decodePicture(data, size, scaleDenominator, -1, error);
+    return decodePicture(data, size, scaleDenominator, -1, error, memory);
 }
 
 Picture JpegImporter::OpenFromTiffData(const uint8_t *data, size_t size, int photometric, QString *error)
@@ -295,13 +303,14 @@ Picture JpegImporter::OpenFromTiffData(const uint8_t *data, size_t size, int pho
     return decodePicture(data, size, 1, photometric, error);
 }
 
-Picture JpegImporter::OpenFromString(const QByteArray &bytes, int scaleDenominator, QString *error)
+Picture JpegImporter::OpenFromString(const QByteArray &bytes, int scaleDenominator, QString *error,
+                                     PictureBuffer *memory)
 {
     return OpenFromData(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), scaleDenominator,
-                        error);
+                        error, memory);
 }
 
-Picture JpegImporter::OpenFromFile(const QString &path, int scaleDenominator, QString *error)
+Picture JpegImporter::OpenFromFile(const QString &path, int scaleDenominator, QString *error, PictureBuffer *memory)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -309,7 +318,7 @@ Picture JpegImporter::OpenFromFile(const QString &path, int scaleDenominator, QS
             *error = file.errorString();
         return {};
     }
-    return OpenFromString(file.readAll(), scaleDenominator, error);
+    return OpenFromString(file.readAll(), scaleDenominator, error, memory);
 }
 
 bool JpegImporter::readSize(const QByteArray &bytes, int *width, int *height)

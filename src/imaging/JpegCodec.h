@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class PictureBuffer;
 class QIODevice;
 
 // JPEG through libjpeg-turbo, straight to and from the picture's RGB32 rows.
@@ -14,10 +15,14 @@ class JpegImporter {
 public:
     // Decodes JPEG bytes; a null picture when they cannot be decoded. The JFIF
     // density becomes the picture's resolution. `scaleDenominator` 1, 2, 4 or 8
-    // decodes at that fraction of the size (cheaper for previews).
-    static Picture OpenFromString(const QByteArray &bytes, int scaleDenominator = 1, QString *error = nullptr);
-    static Picture OpenFromData(const uint8_t *data, size_t size, int scaleDenominator = 1, QString *error = nullptr);
-    static Picture OpenFromFile(const QString &path, int scaleDenominator = 1, QString *error = nullptr);
+    // decodes at that fraction of the size (cheaper for previews). With `memory`
+    // the pixels go into memory kept from one picture to the next.
+    static Picture OpenFromString(const QByteArray &bytes, int scaleDenominator = 1, QString *error = nullptr,
+                                  PictureBuffer *memory = nullptr);
+    static Picture OpenFromData(const uint8_t *data, size_t size, int scaleDenominator = 1, QString *error = nullptr,
+                                PictureBuffer *memory = nullptr);
+    static Picture OpenFromFile(const QString &path, int scaleDenominator = 1, QString *error = nullptr,
+                                PictureBuffer *memory = nullptr);
 
     // One JPEG stream of a TIFF file. The colour space comes from the TIFF's
     // photometric interpretation, since such streams carry no marker naming it.

@@ -7,6 +7,7 @@
 #include "imaging/PictureResolution.h"
 #include "imaging/PsdWriter.h"
 #include "imaging/TIFFHandler.h"
+#include "platform/PictureBuffer.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QFile>
@@ -173,6 +174,41 @@ TEST(JpegCodec, DamagedDataFailsOrDecodesWhatThereIs)
     }
     EXPECT_EQ(JpegImporter::OpenFromString(cut).size(), QSize(40, 30));
     EXPECT_TRUE(JpegImporter::OpenFromString(huge).isNull());
+}
+
+TEST(JpegCodec, KeptMemoryGivesThePlainDecodeAndNeverOverwritesALivePicture)
+{
+    const QByteArray first = JpegExporter().SaveToString(gradientPicture(64, 48));
+    Picture white(64, 48);
+    white.image().fill(Qt::white);
+    const QByteArray second = JpegExporter().SaveToString(white);
+    const int sos = int(first.indexOf("\xFF\xDA"));
+    ASSERT_GT(sos, 0);
+    // Cut short, the lower rows come from the decoder's filler, never from the
+    // picture the memory held before.
+    const QByteArray cut = first.left(sos + (first.size() - sos) / 3);
+    const QImage plainFirst = JpegImporter::OpenFromString(first).image();
+    const QImage plainCut = JpegImporter::OpenFromString(cut).image();
+    ASSERT_FALSE(plainCut.isNull());
+
+    PictureBuffer memory;
+    const uchar *kept = nullptr;
+    {
+        Picture a = JpegImporter::OpenFromString(first, 1, nullptr, &memory);
+        ASSERT_EQ(a.image(), plainFirst);
+        kept = a.image().constBits();
+        // a is still alive: the next decode goes elsewhere.
+        const Picture b = JpegImporter::OpenFromString(second, 1, nullptr, &memory);
+        EXPECT_NE(b.image().constBits(), kept);
+        EXPECT_EQ(b.image(), JpegImporter::OpenFromString(second).image());
+        EXPECT_EQ(a.image(), plainFirst);
+        kept = b.image().constBits();
+    }
+    // A failed decode leaves the memory free for the next picture.
+    EXPECT_TRUE(JpegImporter::OpenFromString(first.left(sos), 1, nullptr, &memory).isNull());
+    const Picture c = JpegImporter::OpenFromString(cut, 1, nullptr, &memory);
+    EXPECT_EQ(c.image().constBits(), kept);
+    EXPECT_EQ(c.image(), plainCut);
 }
 
 TEST(OtherWriters, PngPsdAndPictReadBackInOtherTools)

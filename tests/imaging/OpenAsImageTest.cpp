@@ -5,6 +5,7 @@
 #include "imaging/ImageFileImportAndExport.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/TIFFHandler.h"
+#include "platform/PictureBuffer.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QBuffer>
@@ -63,6 +64,16 @@ TEST_F(OpenAsImage, ContentDecidesBeforeTheName)
     EXPECT_EQ(ImageFileImportAndExport::formatOf(write(QStringLiteral("x.JPEG"), "not an image")), QStringLiteral("JPEG"));
     EXPECT_EQ(ImageFileImportAndExport::formatOf(write(QStringLiteral("y.tiff copy"), "no")), QStringLiteral("tiff"));
     EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(OpenAsImage, AJpegIsDecodedIntoTheKeptMemory)
+{
+    const QString path = write(QStringLiteral("kept.jpg"), JpegExporter().SaveToString(gradientPicture(20, 10)));
+    PictureBuffer memory;
+    const uchar *kept = memory.image(20, 10, QImage::Format_RGB32).constBits();
+    const Picture p = ImageFileImportAndExport::OpenAsImage(path, false, nullptr, &memory);
+    EXPECT_EQ(p.image().constBits(), kept);
+    EXPECT_EQ(p.image(), ImageFileImportAndExport::OpenAsImage(path, false).image());
 }
 
 TEST_F(OpenAsImage, ChecksGiveTheirReasonAndAlertOnlyWhenAsked)

@@ -1,4 +1,4 @@
-#include "engine/PictureBuffer.h"
+#include "platform/PictureBuffer.h"
 
 #include <atomic>
 #include <cstdint>
