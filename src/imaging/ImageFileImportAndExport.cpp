@@ -1,6 +1,7 @@
 #include "imaging/ImageFileImportAndExport.h"
 
 #include "core/ErrorReporter.h"
+#include "core/FolderitemExtensions.h"
 #include "core/Localized.h"
 #include "core/SafeFile.h"
 #include "imaging/JpegCodec.h"
@@ -28,19 +29,6 @@ QString applicationName()
 {
     return Localized("GlobalApplicationSpecificProperties.ApplicationName", QStringLiteral("Glimmerlay"));
 }
-
-// Format signatures that decide the decoder before the name does.
-struct Signature {
-    const char *bytes;
-    int length;
-    const char *code;
-};
-constexpr Signature kSignatures[] = {
-    {"\xFF\xD8\xFF", 3, "JPG"},  // any marker may follow the start of image
-    {"II*\0", 4, "TIF"},
-    {"MM\0*", 4, "TIF"},
-    {"\x89PNG\r\n\x1A\n", 8, "PNG"},
-};
 
 // The general image reader; a picture with a mask where the file has alpha.
 Picture readWithImageReader(const QString &path)
@@ -95,18 +83,8 @@ QString ImageFileImportAndExport::ErrorMessage() { return errorMessage(); }
 
 QString ImageFileImportAndExport::formatOf(const QString &path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(8);
-        for (const Signature &s : kSignatures)
-            if (head.size() >= s.length && std::memcmp(head.constData(), s.bytes, size_t(s.length)) == 0)
-                return QString::fromLatin1(s.code);
-    }
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    return name.mid(dot + 1).section(u' ', 0, 0);
+    // The content decides before the name; the file checks above make sure it opens.
+    return FolderitemExtensions::FileFormat(FolderItem(path));
 }
 
 Picture ImageFileImportAndExport::OpenAsImage(const FolderItem &item, bool showError, QString *reason,
