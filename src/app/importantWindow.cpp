@@ -45,6 +45,8 @@ importantWindow::importantWindow(QWidget *parent) : QDialog(parent)
     // The layout is measured in screen pixels, as its fonts are.
     heading.setPixelSize(12);
     heading.setBold(true);
+    // Wider fonts than the desktop's own would push the fourth line out of the box.
+    heading.setLetterSpacing(QFont::PercentageSpacing, 94);
     StaticText1->setFont(heading);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
