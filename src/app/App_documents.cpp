@@ -5,12 +5,11 @@
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
+#include "core/SafeFile.h"
 #include "engine/WatermarkingClass.h"
 #include "imaging/FileTypes.h"
-#include "platform/FileSystemOps.h"
 
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -48,30 +47,19 @@ bool copyNoReplace(const QString &from, const QString &to, QString *error)
         *error = source.errorString();
         return false;
     }
-    QTemporaryFile temp(to + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        *error = temp.errorString();
-        return false;
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n < 0 || (n > 0 && temp.write(buffer, n) != n)) {
-            *error = n < 0 ? source.errorString() : temp.errorString();
-            return false;
+    const auto copy = [&](QIODevice &temp) {
+        char buffer[64 * 1024];
+        for (;;) {
+            const qint64 n = source.read(buffer, sizeof buffer);
+            if (n < 0 || (n > 0 && temp.write(buffer, n) != n)) {
+                *error = n < 0 ? source.errorString() : temp.errorString();
+                return false;
+            }
+            if (n == 0)
+                return true;
         }
-        if (n == 0)
-            break;
-    }
-    if (!temp.flush()) {
-        *error = temp.errorString();
-        return false;
-    }
-    temp.close();
-    if (!FileSystemOps::renameNoReplace(temp.fileName(), to, error))
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    };
+    return SafeFile::writeNew(to, copy, error) == SafeFile::NewFile::Written;
 }
 
 } // namespace

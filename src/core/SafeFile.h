@@ -15,6 +15,12 @@ namespace SafeFile {
 bool write(const QString &target, const std::function<bool(QIODevice &)> &write, QString *error = nullptr);
 bool writeBytes(const QString &target, const QByteArray &bytes, QString *error = nullptr);
 
+// Writes a new file at `target`, never replacing one: a temporary file beside it,
+// renamed only when the name is still free. NameTaken leaves nothing behind.
+enum class NewFile { Written, NameTaken, Failed };
+NewFile writeNew(const QString &target, const std::function<bool(QIODevice &)> &write, QString *error = nullptr);
+NewFile writeNewBytes(const QString &target, const QByteArray &bytes, QString *error = nullptr);
+
 // Renames `from` to `to` only when `to` does not exist yet; never replaces.
 bool renameNoReplace(const QString &from, const QString &to, QString *error = nullptr);
 

@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -58,12 +57,10 @@ FolderItem placePicture(const QString &folder, const QString &name, const QByteA
                 return FolderItem(target);
             continue;
         }
-        QTemporaryFile temp(folder + QStringLiteral("/.picture-XXXXXX"));
-        if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
+        const SafeFile::NewFile result = SafeFile::writeNewBytes(target, bytes);
+        if (result == SafeFile::NewFile::Failed)
             return FolderItem();
-        temp.close();
-        if (SafeFile::renameNoReplace(temp.fileName(), target)) {
-            temp.setAutoRemove(false);
+        if (result == SafeFile::NewFile::Written) {
             FolderItem written(target);
             written.setMacType(QStringLiteral("????"));
             return written;

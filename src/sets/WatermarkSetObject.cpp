@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <variant>
 
 namespace {
@@ -56,23 +55,15 @@ QString safeFileNamePart(QString part)
     return part;
 }
 
-// Writes bytes as a new file at target, never replacing one: a temporary file in
-// the same folder, renamed only when the name is still free.
-enum class NewFile { Written, NameTaken, Failed };
+using SafeFile::NewFile;
+
+// A new set file, never replacing one; the file carries the set file's codes.
 NewFile writeNewFile(const QString &target, const QByteArray &bytes, QString *error)
 {
-    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.glmy-XXXXXX"));
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
-        if (error) *error = temp.errorString();
-        return NewFile::Failed;
-    }
-    temp.close();
-    SetsServices::setMacCodes(temp.fileName(), WatermarkSetObject::watermarkFileCodes());
-    if (SafeFile::renameNoReplace(temp.fileName(), target, error)) {
-        temp.setAutoRemove(false);
-        return NewFile::Written;
-    }
-    return QFileInfo::exists(target) ? NewFile::NameTaken : NewFile::Failed;
+    const NewFile result = SafeFile::writeNewBytes(target, bytes, error);
+    if (result == NewFile::Written)
+        SetsServices::setMacCodes(target, WatermarkSetObject::watermarkFileCodes());
+    return result;
 }
 
 } // namespace

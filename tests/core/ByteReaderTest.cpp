@@ -49,3 +49,16 @@ TEST(SafeFile, FailedWriteLeavesOldFileAndRenameNeverReplaces)
     EXPECT_FALSE(SafeFile::renameNoReplace(dir.filePath("b.bin"), target, &error));
     EXPECT_TRUE(SafeFile::renameNoReplace(dir.filePath("b.bin"), dir.filePath("c.bin")));
 }
+
+TEST(SafeFile, NewFilesNeverReplaceAndLeaveNothingBehindOnFailure)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("new.bin");
+    EXPECT_EQ(SafeFile::writeNewBytes(target, "first"), SafeFile::NewFile::Written);
+    EXPECT_EQ(SafeFile::writeNewBytes(target, "second"), SafeFile::NewFile::NameTaken);
+    EXPECT_EQ(SafeFile::writeNew(dir.filePath("other.bin"), [](QIODevice &) { return false; }), SafeFile::NewFile::Failed);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "first");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new.bin"});
+}
