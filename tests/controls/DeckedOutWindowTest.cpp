@@ -226,8 +226,9 @@ TEST_F(WindowBase, MenuSeparatorsShowNoText)
     QMenu *menu = w.menuBar()->findChild<QMenu *>("WindowMenu");
     ASSERT_NE(menu, nullptr);
     for (QAction *a : menu->actions()) {
-        if (a->isSeparator())
+        if (a->isSeparator()) {
             EXPECT_TRUE(a->text().isEmpty());
+        }
     }
     menu->adjustSize();
     menu->grab().save(testOutputPath("DeckedOutWindow-window-menu.png"));
