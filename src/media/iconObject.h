@@ -4,6 +4,7 @@
 #include "platform/Picture.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 
 class ByteReader;
 class ByteWriter;
+class QIcon;
+class QPainter;
 
 using PicturePtr = std::shared_ptr<Picture>;
 
@@ -67,6 +70,16 @@ public:
     static PicturePtr AlphaDataOpen(const QByteArray &data);
     static QByteArray AlphaDataSave(int codec, const Picture &picture);
 
+    // Draw the icon the file manager shows for an item, or a standard icon by
+    // number (0x7F00 application, 0x7F01 stop, 0x7F02 question, 0x7F03 caution,
+    // 0x7F04 note, 0x7F05 logo, anything else the unknown item), as a size × size
+    // square at (x, y). A height other than -1 places the square as on a surface
+    // that high, measured from the bottom; the width plays no part.
+    static void DrawFileIcon(QPainter *g, const FolderItem &file, int x, int y, int size, int width, int height);
+    static void DrawStandardIcon(QPainter *g, int number, int x, int y, int size);
+    // Where such a square lands on a device `deviceHeight` high, in its own top-left coordinates.
+    static QRect iconRect(int deviceHeight, int height, int x, int y, int size);
+
     // Images larger than this on a side are refused by the decoders.
     static constexpr int kMaxDecodedSide = 2048;
 
@@ -93,4 +106,6 @@ private:
     static int calculate1BitMaskSize(const Picture &picture);
     // A picture of the right size for its element, or an error naming the size.
     bool checkElementSize(const PicturePtr &picture, int size);
+    // Stores the sizes of a system icon, as an icns family from the system would be.
+    void takeSystemFamily(const QIcon &icon);
 };
