@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -354,6 +355,16 @@ void phpReportSender::showEvent(QShowEvent *event)
     // where the platform activates nothing.
     Event_Activate();
     edtextAt(1)->setFocus();
+}
+
+void phpReportSender::keyPressEvent(QKeyEvent *event)
+{
+    // A document window: Escape does not throw away what the user typed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void phpReportSender::Event_Activate()

@@ -82,6 +82,7 @@ protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     GLM_REPORT_PRIVATE_TEXTS(GLM_REPORT_TEXT_DECLARE)

@@ -10,6 +10,7 @@
 #include "reports/phpReportSender.h"
 #include "reports/reportSenderProgress.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -117,6 +118,26 @@ TEST_F(ReportWindow, OpensAtItsDesignLayoutAndSwitchesToFeedback)
 
     // Until something was sent, each window draws an identifier of its own.
     EXPECT_NE(open(false)->GeneratorID, w->GeneratorID);
+}
+
+TEST_F(ReportWindow, TheKeyboardWalksTheControlsAndReturnSends)
+{
+    phpReportSender *w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->edtextAt(2)->setFocus();
+    const QList<QWidget *> order = {w->edtextAt(3)->editor(), w->sendButton, w->fileButton, w->edtextAt(1)->editor(),
+                                    w->edtextAt(0)->editor(), w->edtextAt(2)->editor()};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << qPrintable(next->objectName());
+    }
+    // Escape keeps the window; Return in a field sends.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    w->edtextAt(3)->setText("ann@example.com");
+    QTest::keyClick(w->edtextAt(3)->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return w->Status == 2; }));
 }
 
 TEST_F(ReportWindow, ResizingAndTheDividerShareTheSpace)
