@@ -8,11 +8,10 @@
 #include "engine/WatermarkingClass.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -221,68 +220,6 @@ AboutBoxStandIn::AboutBoxStandIn()
     for (QLabel *label : {Name, Information, Copyright})
         layout->addWidget(label);
     layout->addWidget(standsForLabel(QStringLiteral("About box: the application's name, version and credits.")));
-}
-
-ReportSenderStandIn::ReportSenderStandIn()
-{
-    setObjectName(QStringLiteral("phpReportSender"));
-    setWindowTitle(QStringLiteral("Send Report"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Report window: sends reports and feedback to the support server.")));
-    for (int i = 0; i < 4; ++i) {
-        if (i < 2) {
-            m_labels[i] = new QLabel;
-            layout->addWidget(m_labels[i]);
-        }
-        m_fields[i] = new QPlainTextEdit;
-        layout->addWidget(m_fields[i]);
-    }
-    m_attachment = new QLabel;
-    layout->addWidget(m_attachment);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close);
-}
-
-void ReportSenderStandIn::setEdtext(int index, const QString &text)
-{
-    if (index >= 0 && index < 4)
-        m_fields[index]->setPlainText(text);
-}
-
-QString ReportSenderStandIn::edtext(int index) const
-{
-    return index >= 0 && index < 4 ? m_fields[index]->toPlainText() : QString();
-}
-
-void ReportSenderStandIn::addAttachment(const QString &path)
-{
-    const QFileInfo info(path);
-    m_attachment->setText(QLatin1Char('"') + info.fileName() + QStringLiteral("\" (") + QString::number(info.size()) + QLatin1Char(')'));
-}
-
-void ReportSenderStandIn::FeedbackMode()
-{
-    m_feedback = true;
-    setWindowTitle(QStringLiteral("Send Feedback"));
-    m_labels[0]->setText(QStringLiteral("System Information"));
-    m_labels[1]->setText(QStringLiteral("Please enter your question or comment below."));
-}
-
-void ReportSenderStandIn::Show()
-{
-    show();
-}
-
-void ReportSenderStandIn::ShowModal()
-{
-    exec();
-}
-
-void ReportSenderStandIn::Close()
-{
-    close();
 }
 
 // ---- accessors

@@ -11,7 +11,6 @@
 class QAction;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QToolBar;
 class WatermarkingClass;
 
@@ -116,27 +115,6 @@ public:
     QLabel *Name;
     QLabel *Information;
     QLabel *Copyright;
-};
-
-// The report and feedback window: shows what would be sent.
-class ReportSenderStandIn : public QDialog, public ReportSender {
-    Q_OBJECT
-public:
-    ReportSenderStandIn();
-    void setEdtext(int index, const QString &text) override;
-    QString edtext(int index) const override;
-    void addAttachment(const QString &path) override;
-    void FeedbackMode() override;
-    void Show() override;
-    void ShowModal() override;
-    void Close() override;
-    bool feedback() const { return m_feedback; }
-
-private:
-    QPlainTextEdit *m_fields[4];
-    QLabel *m_labels[2];
-    QLabel *m_attachment;
-    bool m_feedback = false;
 };
 
 // Single instances, made on first use (hidden).
