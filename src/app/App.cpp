@@ -67,6 +67,9 @@ App *App::instance()
 
 int App::run()
 {
+    int exitCode = 0;
+    if (!startOnDesktop(commandLineDocuments(arguments().mid(1)), &exitCode))
+        return exitCode;
     watchTerminationSignals();
     // The crash log stands in for the system's crash reporter while the application runs.
     CrashDetector::armSignalHandlers();
