@@ -524,32 +524,8 @@ bool BatchRun::saveOutput(DebugPoint &dp, const QString &file, Picture picture, 
 
 QString BatchRun::insertUserIPTC(const QString &saved)
 {
-    // The user's fields join the datasets the source already had; a user's value
-    // wins over the source's value of the same dataset.
-    IPTCDictionary values;
-    JPEGMetaData reader(saved);
-    if (reader.ReadIPTC() && reader.IPTCData) {
-        for (auto it = reader.IPTCData->cbegin(); it != reader.IPTCData->cend(); ++it) {
-            const int n = iimDatasetNumber(it.key());
-            if (n > 0)
-                values.insert(QString::number(n), it.value());
-        }
-    }
-    const std::optional<IPTCDictionary> user = e.IPTCvalues;
-    if (user) {
-        for (auto it = user->cbegin(); it != user->cend(); ++it) {
-            const int n = iimDatasetNumber(it.key());
-            values.insert(n >= 0 ? QString::number(n) : it.key(), it.value());
-        }
-    }
+    // The writer keeps every dataset of the source's record that the user did not set.
     JPEGMetaData writer(saved);
-    writer.IPTCData = values;
-    if (writer.WriteIPTC())
-        return QString();
-    // The source's own datasets may not fit the standard; the user's alone still go in.
-    JPEGMetaData userOnly(saved);
-    userOnly.IPTCData = user.value_or(IPTCDictionary());
-    if (userOnly.WriteIPTC())
-        return QString();
-    return userOnly.ErrorMessage.isEmpty() ? writer.ErrorMessage : userOnly.ErrorMessage;
+    writer.IPTCData = e.IPTCvalues.value_or(IPTCDictionary());
+    return writer.WriteIPTC() ? QString() : writer.ErrorMessage;
 }
