@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Localized.h"
+#include "core/SafeFile.h"
 #include "engine/EngineServices.h"
 #include "engine/FileNames.h"
 #include "engine/Orientation.h"
@@ -26,6 +27,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -72,12 +74,16 @@ QString quoted(const QString &s)
     return QStringLiteral("\"") + s + QStringLiteral("\"");
 }
 
-// The picture scaled to fit inside (or, for another mode, cover) a box.
+// The picture scaled to fit inside (or, for another mode, cover) a box, and
+// never past the picture-size cap, whatever box the preferences hold.
 QSize fittedSize(QSize picture, int boxWidth, int boxHeight, bool fitInside)
 {
     double r = double(boxWidth) / picture.width();
     if (fitInside ? boxHeight < picture.height() * r : picture.height() * r < boxHeight)
         r = double(boxHeight) / picture.height();
+    const double area = double(picture.width()) * r * double(picture.height()) * r;
+    if (area > double(Picture::kMaxPixels))
+        r *= std::sqrt(double(Picture::kMaxPixels) / area);
     return {std::max(1, int(picture.width() * r)), std::max(1, int(picture.height() * r))};
 }
 
@@ -224,6 +230,10 @@ bool BatchRun::setUp(DebugPoint &dp)
             return false;
         }
     }
+    // What an earlier run that was killed mid-write left behind.
+    SafeFile::removeLeftovers(destination);
+    if (e.ThumbnailUse && e.thumbnailOwnOutputFolderUse)
+        SafeFile::removeLeftovers(e.outputfolderThumbnail);
     return true;
 }
 
