@@ -133,7 +133,7 @@ TEST(PaneloomSupport, MetricsThemeAndDockTile)
     DockTile::DrawProgressTrack(1, 4);
     DockTileReset();
     EXPECT_EQ(DockTile::state().resets, 1);
-    EXPECT_TRUE(DockTile::current().isNull());
+    EXPECT_FALSE(DockTile::state().trackShown);
 
     // Functions looked up by name fail at the call when missing.
     NamedFunctions::setAvailable(QStringLiteral("Carbon"), QStringLiteral("GetThemeMetric"), false);
