@@ -313,7 +313,9 @@ void MenuBar1::unbind(QObject *owner, const QString &name)
 
 bool MenuBar1::runHandler(QObject *owner, QAction *action)
 {
-    for (const Binding &b : std::as_const(m_bindings)) {
+    // A handler may open a window that binds handlers of its own: walk a copy.
+    const QList<Binding> bindings = m_bindings;
+    for (const Binding &b : bindings) {
         if (b.owner && b.owner == owner && b.name.compare(action->objectName(), Qt::CaseInsensitive) == 0)
             if (b.handler(action->property("Index").toInt()))
                 return true;
