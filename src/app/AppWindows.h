@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/kit/pnlAboutBoxWindow.h"
 #include "core/ErrorReportServices.h"
 
 #include <QDialog>
@@ -127,15 +128,6 @@ public:
     bool Check() { return false; }
 };
 
-class AboutBoxStandIn : public QDialog {
-    Q_OBJECT
-public:
-    AboutBoxStandIn();
-    QLabel *Name;
-    QLabel *Information;
-    QLabel *Copyright;
-};
-
 // The report and feedback window: shows what would be sent.
 class ReportSenderStandIn : public QDialog, public ReportSender {
     Q_OBJECT
@@ -162,7 +154,7 @@ MainWindowStandIn *v3MainWindow();
 EditorStandIn *WatermarkEditor();
 HelpViewerStandIn *HelpWindowv3();
 UpdateWindowStandIn *UpdateWindow();
-AboutBoxStandIn *pnlAboutBox();
+pnlAboutBoxWindow *pnlAboutBox();
 
 namespace AppWindows {
 // The main window when it has been made, without making it.
