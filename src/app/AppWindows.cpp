@@ -29,7 +29,7 @@ QPointer<MainWindowStandIn> g_main;
 QPointer<EditorStandIn> g_editor;
 QPointer<HelpViewerStandIn> g_help;
 QPointer<UpdateWindowStandIn> g_update;
-QPointer<AboutBoxStandIn> g_about;
+QPointer<pnlAboutBoxWindow> g_about;
 
 // A stand-in document window: its title and a line saying what it stands for.
 void setUpStandIn(QMainWindow *window, const QString &title, const QString &standsFor)
@@ -210,16 +210,6 @@ InstallerStandIn::InstallerStandIn()
     layout->addWidget(standsForLabel(QStringLiteral("Installer: offers to move the application into the Applications folder.")));
 }
 
-AboutBoxStandIn::AboutBoxStandIn()
-{
-    setObjectName(QStringLiteral("pnlAboutBox"));
-    auto *layout = new QVBoxLayout(this);
-    Name = new QLabel;
-    Information = new QLabel;
-    Copyright = new QLabel;
-    for (QLabel *label : {Name, Information, Copyright})
-        layout->addWidget(label);
-    layout->addWidget(standsForLabel(QStringLiteral("About box: the application's name, version and credits.")));
 }
 
 // ---- accessors
@@ -244,7 +234,7 @@ UpdateWindowStandIn *UpdateWindow()
     return single(g_update);
 }
 
-AboutBoxStandIn *pnlAboutBox()
+pnlAboutBoxWindow *pnlAboutBox()
 {
     return single(g_about);
 }

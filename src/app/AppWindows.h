@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DeckedOutWindow.h"
+#include "controls/kit/pnlAboutBoxWindow.h"
 #include "core/ErrorReportServices.h"
 
 #include <QDialog>
@@ -108,21 +109,12 @@ public:
     bool Check() { return false; }
 };
 
-class AboutBoxStandIn : public QDialog {
-    Q_OBJECT
-public:
-    AboutBoxStandIn();
-    QLabel *Name;
-    QLabel *Information;
-    QLabel *Copyright;
-};
-
 // Single instances, made on first use (hidden).
 MainWindowStandIn *v3MainWindow();
 EditorStandIn *WatermarkEditor();
 HelpViewerStandIn *HelpWindowv3();
 UpdateWindowStandIn *UpdateWindow();
-AboutBoxStandIn *pnlAboutBox();
+pnlAboutBoxWindow *pnlAboutBox();
 
 namespace AppWindows {
 // The main window when it has been made, without making it.
