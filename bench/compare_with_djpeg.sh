@@ -55,7 +55,8 @@ measure() { { time "$@" >/dev/null 2>&1; } 2>&1 | tail -1; }
 pair() {
   local i=0
   for f in "${jpegs[@]}"; do
-    djpeg "$f" | cjpeg -quality "$quality" >"$work/pair/$i.jpg"
+    # A file djpeg cannot read costs what it costs; the engine lists it too.
+    djpeg "$f" 2>/dev/null | cjpeg -quality "$quality" >"$work/pair/$i.jpg" 2>/dev/null || true
     i=$((i + 1))
   done
 }
