@@ -210,8 +210,6 @@ InstallerStandIn::InstallerStandIn()
     layout->addWidget(standsForLabel(QStringLiteral("Installer: offers to move the application into the Applications folder.")));
 }
 
-}
-
 // ---- accessors
 
 MainWindowStandIn *v3MainWindow()
