@@ -104,6 +104,8 @@ bool v3MainWindow::startRun()
     // after the first image failed.
     if (!outputFolderProblem().isEmpty())
         return false;
+    // The poll stops now: the engine reports its start only after its set-up.
+    m_timer1->Mode(0);
     engine->Process();
     return true;
 }
