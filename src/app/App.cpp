@@ -1,13 +1,14 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/MenuBar1.h"
+#include "controls/MenuBar1.h"
 #include "core/AppLog.h"
 #include "core/CrashDetector.h"
 #include "core/ErrorReportServices.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/widgets/PlatformWidgets.h"
+#include "reports/phpReportSender.h"
 
 #include <QFileOpenEvent>
 #include <QSocketNotifier>
@@ -38,11 +39,12 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 
     PlatformWidgets::installServices();
     ErrorReportServices::current().beep = [] { QApplication::beep(); };
-    ErrorReportServices::current().newReportSender = []() -> ReportSender * { return new ReportSenderStandIn; };
+    ErrorReportServices::current().newReportSender = []() -> ReportSender * { return new phpReportSender; };
     ErrorReporter::SetUnhandledExceptionHandler([this](std::exception_ptr error, const DebugTrail &trail) {
         Event_UnhandledException(error, trail);
     });
 
+    WindowMenuRegistry::install(this);
     m_menuBar = MenuBar1::instance();
     bindMenuHandlers();
     connect(m_menuBar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
@@ -53,6 +55,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 App::~App()
 {
     AppWindows::reset();
+    WindowMenuRegistry::install(nullptr);
     delete m_installer;
     ErrorReporter::SetUnhandledExceptionHandler({});
 }
@@ -64,6 +67,9 @@ App *App::instance()
 
 int App::run()
 {
+    int exitCode = 0;
+    if (!startOnDesktop(commandLineDocuments(arguments().mid(1)), &exitCode))
+        return exitCode;
     watchTerminationSignals();
     // The crash log stands in for the system's crash reporter while the application runs.
     CrashDetector::armSignalHandlers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/WindowMenuRegistry.h"
 #include "core/ErrorReporter.h"
 #include "platform/FolderItem.h"
 
@@ -13,13 +14,14 @@
 
 class MenuBar1;
 class InstallerStandIn;
+class SingleInstance;
 
 // The application object: the framework's application events, the shared menu
 // bar, the application's menu commands, the Window menu, the help viewer's
 // commands and the application's own log. An exception that escapes an event
 // handler (or a thread body run through ErrorReporter::RunGuarded) reaches
 // Event_UnhandledException on the GUI thread and the application carries on.
-class App : public QApplication {
+class App : public QApplication, public WindowMenuRegistry {
     Q_OBJECT
 public:
     App(int &argc, char **argv);
@@ -45,6 +47,13 @@ public:
     virtual void Event_EnableMenuItems();
     // Every existing file among the arguments, as documents opened at launch.
     void openCommandLineDocuments(const QStringList &arguments);
+    // The absolute paths of the existing files among the arguments; options are left out.
+    static QStringList commandLineDocuments(const QStringList &arguments);
+
+    // The application on the desktop: its icon, and one running instance. A
+    // later launch hands its documents to the running one; false when this
+    // launch is to end then, with *exitCode.
+    bool startOnDesktop(const QStringList &documents, int *exitCode);
 
     // ---- menu commands (each returns false, as the menu bar expects)
     bool _Helpemailsupport_Action();
@@ -69,8 +78,9 @@ public:
     static QDateTime BuildDate();
 
     // ---- Window menu
-    void addWindowToMenu(QWidget *window);
-    void removeWindowfromMenu(QWidget *window);
+    void addWindowToMenu(QWidget *window) override;
+    void removeWindowfromMenu(QWidget *window) override;
+    bool appQuitting() const override;
     // The visible top-level windows, front first.
     QList<QWidget *> windowList() const;
     // Shows a window and brings it to the front of the window list.
@@ -91,11 +101,17 @@ private:
     void refreshWindowMenu();
     void noteWindowActivated(QWidget *window);
     bool copyIntoSetsFolder(const FolderItem &item, bool move);
+    // Documents of a later launch: opened once the application is open, then
+    // the running application comes to the front.
+    void openHandedOverDocuments(const QStringList &paths);
 
     MenuBar1 *m_menuBar = nullptr;
     QPointer<InstallerStandIn> m_installer;
     QList<QPointer<QWidget>> m_zOrder;   // front first
     bool m_closed = false;
+    SingleInstance *m_singleInstance = nullptr;
+    bool m_opened = false;
+    QStringList m_handedOver;
 };
 
 // Runs the application's "open any file" chooser and returns the chosen file's

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/importantWindow.h"
-#include "app/MenuBar1.h"
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
@@ -13,8 +12,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -34,6 +31,17 @@ QPointer<HelpViewerStandIn> g_help;
 QPointer<UpdateWindowStandIn> g_update;
 QPointer<pnlAboutBoxWindow> g_about;
 
+// A stand-in document window: its title and a line saying what it stands for.
+void setUpStandIn(QMainWindow *window, const QString &title, const QString &standsFor)
+{
+    window->setWindowTitle(title);
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(standsForLabel(standsFor));
+    window->setCentralWidget(central);
+    window->resize(560, 360);
+}
+
 template <typename W>
 W *single(QPointer<W> &slot)
 {
@@ -46,44 +54,6 @@ W *single(QPointer<W> &slot)
 constexpr const char *kPanels[] = {"Main Panel", nullptr, "Filters", "Output", "Resizing", "Thumbnails", "Advanced", "IPTC"};
 
 } // namespace
-
-// ---- ShellWindow
-
-ShellWindow::ShellWindow(const QString &title, const QString &standsFor)
-{
-    setWindowTitle(title);
-    if (App *app = App::instance())
-        setMenuBar(app->menuBar()->createMenuBar(this));
-    auto *central = new QWidget;
-    auto *layout = new QVBoxLayout(central);
-    layout->addWidget(standsForLabel(standsFor));
-    setCentralWidget(central);
-    resize(560, 360);
-}
-
-void ShellWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_listed) {
-        m_listed = true;
-        if (App *app = App::instance())
-            app->addWindowToMenu(this);
-    }
-}
-
-void ShellWindow::closeEvent(QCloseEvent *event)
-{
-    if (CancelClose()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (m_listed) {
-        m_listed = false;
-        if (App *app = App::instance())
-            app->removeWindowfromMenu(this);
-    }
-}
 
 // ---- InputWell
 
@@ -102,9 +72,9 @@ void InputWell::MyFile(const QString &path)
 // ---- MainWindowStandIn
 
 MainWindowStandIn::MainWindowStandIn()
-    : ShellWindow(GlobalApplicationSpecificProperties::ApplicationName(),
-                  QStringLiteral("Main window: the watermarking settings, input and output are shown here."))
 {
+    setUpStandIn(this, GlobalApplicationSpecificProperties::ApplicationName(),
+                 QStringLiteral("Main window: the watermarking settings, input and output are shown here."));
     setObjectName(QStringLiteral("v3MainWindow"));
     engine = new WatermarkingClass(this);
     engine->Hooks.displayWarning = [] {
@@ -142,11 +112,8 @@ QAction *MainWindowStandIn::toolbarButton(int position) const
     return position >= 0 && position < actions.size() && !actions[position]->isSeparator() ? actions[position] : nullptr;
 }
 
-void MainWindowStandIn::closeEvent(QCloseEvent *event)
+void MainWindowStandIn::dwClose()
 {
-    ShellWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
     // The run ends with the main window, its settings kept for the next start.
     engine->SavePreferences();
     ApplicationQuit::request(0);
@@ -196,15 +163,15 @@ void MainWindowStandIn::onInputChanged()
 // ---- the other stand-ins
 
 EditorStandIn::EditorStandIn()
-    : ShellWindow(QStringLiteral("Watermark Editor"),
-                  QStringLiteral("Watermark editor: the watermark sets and their text, picture and placement are edited here."))
 {
+    setUpStandIn(this, QStringLiteral("Watermark Editor"),
+                 QStringLiteral("Watermark editor: the watermark sets and their text, picture and placement are edited here."));
     setObjectName(QStringLiteral("WatermarkEditor"));
 }
 
 HelpViewerStandIn::HelpViewerStandIn()
-    : ShellWindow(QStringLiteral("Glimmerlay Help"), QStringLiteral("Help viewer: the application's help book is shown here."))
 {
+    setUpStandIn(this, QStringLiteral("Glimmerlay Help"), QStringLiteral("Help viewer: the application's help book is shown here."));
     setObjectName(QStringLiteral("HelpWindowv3"));
     m_text = standsForLabel(QString());
     centralWidget()->layout()->addWidget(m_text);
@@ -241,68 +208,6 @@ InstallerStandIn::InstallerStandIn()
     setObjectName(QStringLiteral("Movanto"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(standsForLabel(QStringLiteral("Installer: offers to move the application into the Applications folder.")));
-}
-
-ReportSenderStandIn::ReportSenderStandIn()
-{
-    setObjectName(QStringLiteral("phpReportSender"));
-    setWindowTitle(QStringLiteral("Send Report"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Report window: sends reports and feedback to the support server.")));
-    for (int i = 0; i < 4; ++i) {
-        if (i < 2) {
-            m_labels[i] = new QLabel;
-            layout->addWidget(m_labels[i]);
-        }
-        m_fields[i] = new QPlainTextEdit;
-        layout->addWidget(m_fields[i]);
-    }
-    m_attachment = new QLabel;
-    layout->addWidget(m_attachment);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close);
-}
-
-void ReportSenderStandIn::setEdtext(int index, const QString &text)
-{
-    if (index >= 0 && index < 4)
-        m_fields[index]->setPlainText(text);
-}
-
-QString ReportSenderStandIn::edtext(int index) const
-{
-    return index >= 0 && index < 4 ? m_fields[index]->toPlainText() : QString();
-}
-
-void ReportSenderStandIn::addAttachment(const QString &path)
-{
-    const QFileInfo info(path);
-    m_attachment->setText(QLatin1Char('"') + info.fileName() + QStringLiteral("\" (") + QString::number(info.size()) + QLatin1Char(')'));
-}
-
-void ReportSenderStandIn::FeedbackMode()
-{
-    m_feedback = true;
-    setWindowTitle(QStringLiteral("Send Feedback"));
-    m_labels[0]->setText(QStringLiteral("System Information"));
-    m_labels[1]->setText(QStringLiteral("Please enter your question or comment below."));
-}
-
-void ReportSenderStandIn::Show()
-{
-    show();
-}
-
-void ReportSenderStandIn::ShowModal()
-{
-    exec();
-}
-
-void ReportSenderStandIn::Close()
-{
-    close();
 }
 
 // ---- accessors

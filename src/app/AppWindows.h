@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/DeckedOutWindow.h"
 #include "controls/kit/pnlAboutBoxWindow.h"
 #include "core/ErrorReportServices.h"
 
 #include <QDialog>
-#include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,6 @@
 class QAction;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QToolBar;
 class WatermarkingClass;
 
@@ -20,24 +19,6 @@ class WatermarkingClass;
 // subsystems that own them provide the real windows, each accessor hands out a
 // small stand-in that says what it stands for and carries just what the
 // application object calls on it.
-
-// A window that takes part in the Window menu, as every window of the
-// application's window base class does: listed when it opens, unlisted when its
-// closing goes ahead.
-class ShellWindow : public QMainWindow {
-    Q_OBJECT
-public:
-    ShellWindow(const QString &title, const QString &standsFor);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    // The window's own CancelClose: true keeps the window open.
-    virtual bool CancelClose() { return false; }
-
-private:
-    bool m_listed = false;
-};
 
 // The main window's input well, index 0 of its drop wells.
 class InputWell : public QObject {
@@ -56,7 +37,7 @@ private:
     QStringList m_items;
 };
 
-class MainWindowStandIn : public ShellWindow {
+class MainWindowStandIn : public DeckedOutWindow {
     Q_OBJECT
 public:
     MainWindowStandIn();
@@ -76,7 +57,7 @@ public:
     QString currentPanel() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void dwClose() override;
 
 private:
     void onInputChanged();
@@ -85,13 +66,13 @@ private:
     QLabel *m_panel = nullptr;
 };
 
-class EditorStandIn : public ShellWindow {
+class EditorStandIn : public DeckedOutWindow {
     Q_OBJECT
 public:
     EditorStandIn();
 };
 
-class HelpViewerStandIn : public ShellWindow {
+class HelpViewerStandIn : public DeckedOutWindow {
     Q_OBJECT
 public:
     HelpViewerStandIn();
@@ -126,27 +107,6 @@ class InstallerStandIn : public QDialog {
 public:
     InstallerStandIn();
     bool Check() { return false; }
-};
-
-// The report and feedback window: shows what would be sent.
-class ReportSenderStandIn : public QDialog, public ReportSender {
-    Q_OBJECT
-public:
-    ReportSenderStandIn();
-    void setEdtext(int index, const QString &text) override;
-    QString edtext(int index) const override;
-    void addAttachment(const QString &path) override;
-    void FeedbackMode() override;
-    void Show() override;
-    void ShowModal() override;
-    void Close() override;
-    bool feedback() const { return m_feedback; }
-
-private:
-    QPlainTextEdit *m_fields[4];
-    QLabel *m_labels[2];
-    QLabel *m_attachment;
-    bool m_feedback = false;
 };
 
 // Single instances, made on first use (hidden).

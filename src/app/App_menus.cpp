@@ -2,7 +2,7 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/WindowMenuItems.h"
+#include "controls/WindowMenuItems.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
 #include "engine/WatermarkingClass.h"

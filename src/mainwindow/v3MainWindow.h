@@ -1,0 +1,197 @@
+#pragma once
+
+#include "mainwindow/InterimControls.h"
+#include "mainwindow/v3MainWindowControls.h"
+
+#include <QAction>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <atomic>
+#include <functional>
+
+class UnprocessedFilesWindowSink;
+
+// The application's main window: the input and output wells, the Common Tasks,
+// the Start button and the status line on its Main panel, six more option
+// panels behind the toolbar, and as members the engine, two timers and the
+// size-preview thread. One per process, reached through v3MainWindow().
+//
+// Controls are found by name (letter case ignored) and index; the window keeps
+// them in creation order. Engine events arrive as queued signals, so every
+// handler runs on the GUI thread.
+class v3MainWindow : public InterimWindowBase {
+    Q_OBJECT
+
+public:
+    v3MainWindow();
+    ~v3MainWindow() override;
+
+    // ---- what the application provides (set once by the application object)
+    struct ApplicationHooks {
+        // Shows the watermark editor.
+        std::function<void()> showWatermarkEditor;
+        // Before the main window closes: closes the other windows, whose own
+        // closing saves what they hold. False keeps everything open.
+        std::function<bool(bool appQuitting)> closeOtherWindows;
+        // Ends the application with an exit code.
+        std::function<void(int)> quit;
+        // Removes the crash marker: the run ended normally.
+        std::function<void()> removeCrashDetector;
+        // Pops up a submenu of the menu bar ("FileOpen", "FileOutPut") at the mouse.
+        std::function<void(const QString &itemName)> popUpSubmenu;
+        // Opens a window with the metadata of a file.
+        std::function<void(const FolderItem &)> showFileInfo;
+    };
+    static ApplicationHooks &hooks();
+
+    // ---- members
+    QWidget *control(const QString &name, int index = -1) const;
+    QList<QObject *> controls() const { return m_controls; }
+
+    v3MainWindowControls::edtext *edtext(int i) const;
+    v3MainWindowControls::sttext *sttext(int i) const;
+    v3MainWindowControls::cBox *cBox(int i) const;
+    v3MainWindowControls::dfw *dfw(int i) const;
+    v3MainWindowControls::pMenu *pMenu(int i) const;
+    v3MainWindowControls::Sep *Sep(int i) const;
+    v3MainWindowControls::FiltercBox *FiltercBox(int i) const;
+    v3MainWindowControls::filterpMenu *filterpMenu(int i) const;
+    v3MainWindowControls::pButt *pButt(int i) const;
+    v3MainWindowControls::lBox *lBox(int i) const;
+    v3MainWindowControls::gBox *gBox(int i) const;
+    v3MainWindowControls::maincBox *maincBox(int i) const;
+    v3MainWindowControls::mainpButt *mainpButt(int i) const;
+    v3MainWindowControls::slid *slid(int i) const;
+    v3MainWindowControls::iWell *iWell(int i) const;
+    v3MainWindowControls::filtercText *filtercText(int i) const;
+    v3MainWindowControls::cField *cField(int i) const;
+    QStackedWidget *PagePanel1() const;
+    QFrame *FilterSep() const;
+    QProgressBar *pBar() const;
+    QToolButton *dt() const;
+    QPushButton *reimport() const;
+    QWidget *Canvas1() const;
+    QToolBar *myToolBar() const { return m_toolBar; }
+    v3MainWindowControls::Timer1 *Timer1() const { return m_timer1; }
+    v3MainWindowControls::controlUpdate *controlUpdate() const { return m_controlUpdate; }
+    v3MainWindowControls::FileSizeThread *FileSizeThread() const { return m_fileSizeThread; }
+    v3MainWindowControls::iPhoto *iPhoto() const { return m_iPhoto; }
+    // The toolbar's item at a position (1 is the separator), or none.
+    QAction *toolbarItem(int position) const;
+
+    // The engine; the window owns it.
+    v3MainWindowControls::engine *engine = nullptr;
+
+    // ---- properties
+    bool updating() const { return mupdating; }
+    void updating(bool value) { mupdating = value; }
+    QPointer<QLineEdit> selallfield;
+    QImage ImageFileSizePreview;
+    std::atomic<int> FilesizeThreadRunTimes{0};
+    QList<QPixmap> iPhotoIcons;
+    QList<QPixmap> icons;
+
+    // ---- window texts
+    static QString kStartProcessing();
+    static QString kStopProcessing();
+    static QString kPreparing();
+    static QString kFilteringFiles();
+    static QString kEdit();
+
+    // ---- set-up, panels, safety check and batch
+    void SetupRoutine();
+    void ChangePanel(QAction *item, int n);
+    void SafetyCheck(bool statusOnly);
+    void RefreshDisplay() {}
+    void BuildDynamicMenus();
+    void UpdateImageFileSizeInfo();
+    void ThreadedCodeToUpdateOutPutOPreview();
+    QString QuickSettingsOverview() const;
+    // The closing steps; true keeps the window open.
+    bool Event_dwCancelClose(bool appQuitting);
+    // The application quits by other means: the closing steps once, as part of the quit.
+    void prepareForQuit();
+    // Whether the closing steps have run.
+    bool closed() const { return m_closed; }
+
+    // ---- handlers (the index is the sending member's)
+    void pButt_Action(int index);
+    bool _FileProcess_Action();
+    bool _viewOption_Action(int index);
+    bool _ViewCommonTasks_Action();
+    void Timer1_Action();
+    void controlUpdate_Action();
+    void engine_WatermarkingStatus(int status);
+    void engine_UpdateFileName(const QString &name);
+    void engine_UpdatePreview(const QImage &picture);
+    void engine_UpdateProgressBar(int current, int total);
+    void dt_Action();
+    void mainpButt_Action(int index);
+    void maincBox_Action(int index);
+    void myToolBar_Action(QAction *item);
+    bool dfw_ValidateFolderitem(int index, const FolderItem &f);
+    void dfw_Changed(int index);
+    void dfw_SelectFiles(int index);
+    void dfw_ShowInOS(int index, const FolderItem &f);
+    bool dfw_CanShowFileInfo(int index, const FolderItem &f);
+    void dfw_ShowFileInfo(int index, const FolderItem &f);
+    void FileSizeThread_Run();
+
+    // The menu item whose text and shortcut follow the batch; the application
+    // fills it in (the File menu's Start Processing item).
+    QPointer<QAction> FileProcess;
+    // The panel entries of the View menu, by toolbar position.
+    std::function<QAction *(int position)> viewOption;
+
+    // The problem with the output folder that stops a run before it starts, or empty.
+    QString outputFolderProblem() const;
+    // The sample picture of the Resources folder, whatever the case of its name.
+    static QString previewPictureFile(const QString &resourcesFolder);
+
+protected:
+    bool dwCancelClose(bool appQuitting) override { return Event_dwCancelClose(appQuitting); }
+    bool event(QEvent *event) override;
+
+private:
+    void CreateControls();
+    void addControl(QObject *control, const QString &name);
+    void buildToolbar();
+    void hookEngine();
+    void DisplayPrefs();
+    void setStartCaption(const QString &caption, const char *shortcut);
+    bool startRun();
+    template <class T>
+    T *member(const char *name, int index) const;
+
+    bool mupdating = false;
+    bool m_closed = false;
+    // The acceptance answers of the drop in progress on the input well.
+    int m_dropAsked = 0;
+    int m_dropTaken = 0;
+    QList<QObject *> m_controls;
+    QToolBar *m_toolBar = nullptr;
+    v3MainWindowControls::Timer1 *m_timer1 = nullptr;
+    v3MainWindowControls::controlUpdate *m_controlUpdate = nullptr;
+    v3MainWindowControls::FileSizeThread *m_fileSizeThread = nullptr;
+    v3MainWindowControls::iPhoto *m_iPhoto = nullptr;
+    UnprocessedFilesWindowSink *m_unprocessedSink = nullptr;
+};
+
+namespace MainWindowAccess {
+// The window when it has been made, without making it.
+v3MainWindow *ifExists();
+// Drops the window (tests start each case afresh).
+void reset();
+} // namespace MainWindowAccess
+
+// The main window: the one that exists, or a new hidden one; never none. The
+// accessor shares the class's name, so code that names the type after this
+// line writes `class v3MainWindow` (or uses auto).
+v3MainWindow *v3MainWindow();

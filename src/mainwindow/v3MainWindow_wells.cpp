@@ -1,0 +1,133 @@
+// The main window's three drop wells: which items they take, and what a change,
+// a click and their small buttons do.
+#include "mainwindow/v3MainWindow.h"
+
+#include "core/ErrorReporter.h"
+#include "core/FolderitemExtensions.h"
+#include "core/GlobalApplicationSpecificProperties.h"
+#include "platform/Dialogs.h"
+#include "platform/FileChooser.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The sheet that tells why a dropped item is not taken.
+void refuse(QObject *window, const FolderItem &f, const QString &reason, const QString &explanation)
+{
+    MessageDialogRequest sheet;
+    sheet.title = GlobalApplicationSpecificProperties::ApplicationName();
+    sheet.icon = 1;
+    sheet.message = QStringLiteral("The file \"") + f.name() + QStringLiteral("\" cannot be used in Glimmerlay because ") + reason;
+    sheet.explanation = explanation;
+    sheet.parentWindow = window;
+    Dialogs::showMessage(sheet);
+}
+
+QString unreadableExplanation(const FolderItem &f)
+{
+    return QStringLiteral("Please change permissions on the file or ask the original owner (") + QFileInfo(f.absolutePath()).owner()
+           + QStringLiteral(") to allow you read access.");
+}
+
+} // namespace
+
+bool v3MainWindow::dfw_ValidateFolderitem(int index, const FolderItem &f)
+{
+    if (index == 0)
+        ++m_dropAsked;
+    const bool taken = [&] {
+        if (f.isNull()) {
+            ErrorReporter::CreateError(QStringLiteral("FileSystem"), QStringLiteral("DropFolderWellValidate a nil folderitem"), -305);
+            return false;
+        }
+        if (!f.exists()) {
+            ErrorReporter::CreateError(QStringLiteral("FileSystem"), QStringLiteral("DropFolderWellValidate a non-existant folderitem"), -307);
+            refuse(this, f, QStringLiteral("it cannot be found"), QStringLiteral("It may have been moved, renamed or deleted."));
+            return false;
+        }
+        if (!f.isReadable()) {
+            refuse(this, f, QStringLiteral("the file cannot be read"), unreadableExplanation(f));
+            return false;
+        }
+        if (f.isDirectory())
+            return true;
+        const QString t = FolderitemExtensions::FileBaseType(f);
+        if (t.compare(QLatin1String("NILBINARYSTREAM"), Qt::CaseInsensitive) == 0) {
+            refuse(this, f, QStringLiteral("the file cannot be read"), unreadableExplanation(f));
+            return false;
+        }
+        if (t.compare(FolderitemExtensions::kFileBaseTypeImage(), Qt::CaseInsensitive) == 0)
+            return true;
+        refuse(this, f, QStringLiteral("the file is an unsupported type"),
+               QStringLiteral("Glimmerlay currently does not watermark ") + t + QStringLiteral(" files."));
+        return false;
+    }();
+    if (index == 0 && taken)
+        ++m_dropTaken;
+    return taken;
+}
+
+void v3MainWindow::dfw_Changed(int index)
+{
+    // A drop on the input well whose every item was refused changes nothing and starts nothing.
+    const bool refusedDrop = index == 0 && m_dropAsked > 0 && m_dropTaken == 0;
+    if (index == 0)
+        m_dropAsked = m_dropTaken = 0;
+    if (!updating()) {
+        switch (index) {
+        case 0:
+            engine->inputFolderItem = dfw(0)->folderitems();
+            if (engine->AutoProcess && !refusedDrop && !dfw(0)->MyFiles().isEmpty())
+                startRun();
+            break;
+        case 1:
+            engine->outputfolderThumbnail = dfw(1)->MyFile();
+            break;
+        case 2:
+            engine->outputfolderMain = dfw(2)->MyFile();
+            break;
+        default:
+            break;
+        }
+    }
+    SafetyCheck(false);
+}
+
+void v3MainWindow::dfw_SelectFiles(int index)
+{
+    switch (index) {
+    case 0:
+    case 2:
+        if (hooks().popUpSubmenu)
+            hooks().popUpSubmenu(index == 0 ? QStringLiteral("FileOpen") : QStringLiteral("FileOutPut"));
+        break;
+    case 1: {
+        const QString current = dfw(1)->MyFile();
+        const QString start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+        const QString chosen = FileChooser::selectFolder(QString(), start, this);
+        if (!chosen.isEmpty())
+            dfw(1)->MyFile(chosen);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void v3MainWindow::dfw_ShowInOS(int, const FolderItem &f)
+{
+    if (!f.isNull())
+        FolderitemExtensions::Reveal(f);
+}
+
+bool v3MainWindow::dfw_CanShowFileInfo(int, const FolderItem &f)
+{
+    return !f.isNull() && FolderitemExtensions::FileFormat(f) == QLatin1String("JPG");
+}
+
+void v3MainWindow::dfw_ShowFileInfo(int, const FolderItem &f)
+{
+    if (!f.isNull() && hooks().showFileInfo)
+        hooks().showFileInfo(f);
+}
