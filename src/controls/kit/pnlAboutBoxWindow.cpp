@@ -3,6 +3,7 @@
 #include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/Localized.h"
+#include "media/iconObjectExtensions.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -33,19 +34,20 @@ constexpr AboutControl kControls[] = {
 constexpr int kWidth = 283;
 constexpr int kHeight = 230;
 
-// The application's icon, drawn into its square.
+// The application's icon, drawn into its square; blank when there is none.
 class AppIconView : public QWidget {
 public:
     using QWidget::QWidget;
+    PicturePtr icon;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const QIcon icon = QApplication::windowIcon();
-        if (icon.isNull())
-            return;   // no icon: the square stays blank
+        if (!icon || icon->isNull())
+            return;
         QPainter g(this);
-        icon.paint(&g, rect());
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawImage(rect(), icon->toARGB());
     }
 };
 
@@ -122,6 +124,11 @@ pnlAboutBoxWindow::pnlAboutBoxWindow(QWidget *parent) : QWidget(parent, Qt::Wind
     appVer->setCursor(Qt::PointingHandCursor);
     appVer->installEventFilter(this);
     setAppText();
+    try {
+        static_cast<AppIconView *>(appIcon)->icon = iconObjectExtensions::ApplicationIcon(appIcon->width());
+    } catch (const std::exception &) {
+        // No icon to be had: the square stays blank, the rest of the window is unaffected.
+    }
 
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
