@@ -1,8 +1,11 @@
 // The installed application on a desktop: launcher, file types, icon, and an
 // uninstall that leaves the prefix as it found it.
+#include "app/importantWindow.h"
+#include "controls/kit/pnlAboutBoxWindow.h"
 #include "core/ApplicationIcon.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -166,9 +169,14 @@ TEST(Desktop, InstallLeavesOtherFilesAloneAndUninstallNeedsAnInstall)
     EXPECT_FALSE(QFileInfo::exists(home.file("empty")));
 }
 
+static QIcon builtIcon()
+{
+    return ApplicationIcon::fromFolder(QFileInfo(QStringLiteral(GLM_APP_EXE)).absolutePath() + "/Resources/icons");
+}
+
 TEST(Desktop, TheIconComesInEveryRenderedSize)
 {
-    const QIcon icon = ApplicationIcon::fromFolder(QFileInfo(QStringLiteral(GLM_APP_EXE)).absolutePath() + "/Resources/icons");
+    const QIcon icon = builtIcon();
     QList<int> sizes;
     for (const QSize &size : icon.availableSizes())
         sizes.append(size.width());
@@ -178,4 +186,25 @@ TEST(Desktop, TheIconComesInEveryRenderedSize)
     EXPECT_EQ(small.size(), QSize(16, 16));
     EXPECT_TRUE(small.hasAlphaChannel());
     icon.pixmap(256, 256).save(testOutputPath("application-icon-256.png"));
+}
+
+TEST(Desktop, TheFirstRunWarningAndTheAboutBoxShowTheApplicationIcon)
+{
+    const QIcon before = QApplication::windowIcon();
+    const auto pictures = [] {
+        importantWindow warning;
+        pnlAboutBoxWindow about;
+        return QList<QImage>{warning.appIcon->grab().toImage(), about.appIcon->grab().toImage()};
+    };
+    QApplication::setWindowIcon(QIcon());
+    const QList<QImage> without = pictures();
+    QApplication::setWindowIcon(builtIcon());
+    const QList<QImage> with = pictures();
+    QApplication::setWindowIcon(before);
+
+    const char *names[] = {"first-run-warning-icon.png", "about-box-icon.png"};
+    for (int i = 0; i < 2; ++i) {
+        with[i].save(testOutputPath(names[i]));
+        EXPECT_NE(with[i], without[i]) << names[i];
+    }
 }
