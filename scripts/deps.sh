@@ -12,6 +12,8 @@ PACKAGES=(
   # tools the tests compare our files with
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl exiv2 libxml2-utils
   icc-profiles-free python3 libarchive-tools
+  # a virtual screen and keyboard for the test that drives the real application
+  xvfb xdotool
 )
 
 missing=()

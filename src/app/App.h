@@ -91,6 +91,8 @@ private:
     void refreshWindowMenu();
     void noteWindowActivated(QWidget *window);
     bool copyIntoSetsFolder(const FolderItem &item, bool move);
+    // An image for the input well, not a set, set file or bundle.
+    static bool isInputDocument(const FolderItem &item);
 
     MenuBar1 *m_menuBar = nullptr;
     QPointer<InstallerStandIn> m_installer;

@@ -19,13 +19,25 @@ class InterimWindowBase : public QMainWindow {
     Q_OBJECT
 public:
     using QMainWindow::QMainWindow;
+    ~InterimWindowBase() override;
     bool isMinimized = false;
     bool isMaximized = false;
 
+    // The Window menu's bookkeeping, as the application provides it.
+    struct Listing {
+        std::function<void(QWidget *)> add;
+        std::function<void(QWidget *)> remove;
+    };
+    static Listing &listing();
+
 protected:
+    void showEvent(QShowEvent *event) override;
     // True keeps the window open.
     virtual bool dwCancelClose(bool appQuitting) { return false; }
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_listed = false;
 };
 
 // A well for files and folders: shows its items, takes drops, and asks its

@@ -94,6 +94,12 @@ v3MainWindow::ApplicationHooks &v3MainWindow::hooks()
     return h;
 }
 
+std::function<void(class v3MainWindow *)> &v3MainWindow::built()
+{
+    static std::function<void(class v3MainWindow *)> f;
+    return f;
+}
+
 v3MainWindow::v3MainWindow()
 {
     setObjectName(QStringLiteral("v3MainWindow"));
@@ -102,6 +108,8 @@ v3MainWindow::v3MainWindow()
     setMinimumSize(64, 64);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     CreateControls();
+    if (built())
+        built()(this);
 }
 
 v3MainWindow::~v3MainWindow()

@@ -50,6 +50,8 @@ public:
         std::function<void(const FolderItem &)> showFileInfo;
     };
     static ApplicationHooks &hooks();
+    // Called with each new main window once its controls exist (menus are bound here).
+    static std::function<void(v3MainWindow *)> &built();
 
     // ---- members
     QWidget *control(const QString &name, int index = -1) const;

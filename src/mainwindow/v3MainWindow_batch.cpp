@@ -195,6 +195,8 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
     line->setText(message);
     Canvas1()->setVisible(!ok);
     pButt(3)->setEnabled(ok);
+    if (FileProcess)
+        FileProcess->setEnabled(ok);
 }
 
 // ---- the progress display
