@@ -1,7 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/MenuBar1.h"
+#include "controls/MenuBar1.h"
 #include "core/AppLog.h"
 #include "core/CrashDetector.h"
 #include "core/ErrorReportServices.h"
@@ -43,6 +43,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
         Event_UnhandledException(error, trail);
     });
 
+    WindowMenuRegistry::install(this);
     m_menuBar = MenuBar1::instance();
     bindMenuHandlers();
     connect(m_menuBar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
@@ -54,6 +55,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 App::~App()
 {
     AppWindows::reset();
+    WindowMenuRegistry::install(nullptr);
     delete m_installer;
     ErrorReporter::SetUnhandledExceptionHandler({});
 }

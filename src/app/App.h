@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/WindowMenuRegistry.h"
 #include "core/ErrorReporter.h"
 #include "platform/FolderItem.h"
 
@@ -19,7 +20,7 @@ class InstallerStandIn;
 // commands and the application's own log. An exception that escapes an event
 // handler (or a thread body run through ErrorReporter::RunGuarded) reaches
 // Event_UnhandledException on the GUI thread and the application carries on.
-class App : public QApplication {
+class App : public QApplication, public WindowMenuRegistry {
     Q_OBJECT
 public:
     App(int &argc, char **argv);
@@ -69,8 +70,9 @@ public:
     static QDateTime BuildDate();
 
     // ---- Window menu
-    void addWindowToMenu(QWidget *window);
-    void removeWindowfromMenu(QWidget *window);
+    void addWindowToMenu(QWidget *window) override;
+    void removeWindowfromMenu(QWidget *window) override;
+    bool appQuitting() const override;
     // The visible top-level windows, front first.
     QList<QWidget *> windowList() const;
     // Shows a window and brings it to the front of the window list.

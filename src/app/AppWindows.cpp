@@ -1,7 +1,6 @@
 #include "app/AppWindows.h"
 
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
@@ -9,7 +8,6 @@
 #include "core/ErrorReporter.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,6 +30,17 @@ QPointer<HelpViewerStandIn> g_help;
 QPointer<UpdateWindowStandIn> g_update;
 QPointer<AboutBoxStandIn> g_about;
 
+// A stand-in document window: its title and a line saying what it stands for.
+void setUpStandIn(QMainWindow *window, const QString &title, const QString &standsFor)
+{
+    window->setWindowTitle(title);
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(standsForLabel(standsFor));
+    window->setCentralWidget(central);
+    window->resize(560, 360);
+}
+
 template <typename W>
 W *single(QPointer<W> &slot)
 {
@@ -42,56 +51,18 @@ W *single(QPointer<W> &slot)
 
 } // namespace
 
-// ---- ShellWindow
-
-ShellWindow::ShellWindow(const QString &title, const QString &standsFor)
-{
-    setWindowTitle(title);
-    if (App *app = App::instance())
-        setMenuBar(app->menuBar()->createMenuBar(this));
-    auto *central = new QWidget;
-    auto *layout = new QVBoxLayout(central);
-    layout->addWidget(standsForLabel(standsFor));
-    setCentralWidget(central);
-    resize(560, 360);
-}
-
-void ShellWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_listed) {
-        m_listed = true;
-        if (App *app = App::instance())
-            app->addWindowToMenu(this);
-    }
-}
-
-void ShellWindow::closeEvent(QCloseEvent *event)
-{
-    if (CancelClose()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (m_listed) {
-        m_listed = false;
-        if (App *app = App::instance())
-            app->removeWindowfromMenu(this);
-    }
-}
-
 // ---- the other stand-ins
 
 EditorStandIn::EditorStandIn()
-    : ShellWindow(QStringLiteral("Watermark Editor"),
-                  QStringLiteral("Watermark editor: the watermark sets and their text, picture and placement are edited here."))
 {
+    setUpStandIn(this, QStringLiteral("Watermark Editor"),
+                 QStringLiteral("Watermark editor: the watermark sets and their text, picture and placement are edited here."));
     setObjectName(QStringLiteral("WatermarkEditor"));
 }
 
 HelpViewerStandIn::HelpViewerStandIn()
-    : ShellWindow(QStringLiteral("Glimmerlay Help"), QStringLiteral("Help viewer: the application's help book is shown here."))
 {
+    setUpStandIn(this, QStringLiteral("Glimmerlay Help"), QStringLiteral("Help viewer: the application's help book is shown here."));
     setObjectName(QStringLiteral("HelpWindowv3"));
     m_text = standsForLabel(QString());
     centralWidget()->layout()->addWidget(m_text);
@@ -260,27 +231,4 @@ void AppWindows::connectMainWindow()
     };
     hooks.quit = [](int code) { ApplicationQuit::request(code); };
     hooks.removeCrashDetector = [] { ErrorReporter::RemoveCrashDetector(); };
-    InterimWindowBase::listing() = {
-        [](QWidget *w) {
-            if (App *app = App::instance())
-                app->addWindowToMenu(w);
-        },
-        [](QWidget *w) {
-            if (App *app = App::instance())
-                app->removeWindowfromMenu(w);
-        },
-    };
-    v3MainWindow::built() = [](class v3MainWindow *main) {
-        App *app = App::instance();
-        if (!app)
-            return;
-        MenuBar1 *bar = app->menuBar();
-        main->setMenuBar(bar->createMenuBar(main));
-        main->FileProcess = bar->item(QStringLiteral("FileProcess"));
-        main->viewOption = [bar](int position) { return bar->item(QStringLiteral("viewOption"), position); };
-        QPointer<class v3MainWindow> window(main);
-        bar->bind(main, QStringLiteral("FileProcess"), [window](int) { return window && window->_FileProcess_Action(); });
-        bar->bind(main, QStringLiteral("viewOption"), [window](int index) { return window && window->_viewOption_Action(index); });
-        bar->bind(main, QStringLiteral("ViewCommonTasks"), [window](int) { return window && window->_ViewCommonTasks_Action(); });
-    };
 }

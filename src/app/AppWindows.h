@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/DeckedOutWindow.h"
 #include "core/ErrorReportServices.h"
 #include "mainwindow/v3MainWindow.h"
 
 #include <QDialog>
-#include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -20,31 +20,13 @@ class WatermarkingClass;
 // small stand-in that says what it stands for and carries just what the
 // application object calls on it.
 
-// A window that takes part in the Window menu, as every window of the
-// application's window base class does: listed when it opens, unlisted when its
-// closing goes ahead.
-class ShellWindow : public QMainWindow {
-    Q_OBJECT
-public:
-    ShellWindow(const QString &title, const QString &standsFor);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    // The window's own CancelClose: true keeps the window open.
-    virtual bool CancelClose() { return false; }
-
-private:
-    bool m_listed = false;
-};
-
-class EditorStandIn : public ShellWindow {
+class EditorStandIn : public DeckedOutWindow {
     Q_OBJECT
 public:
     EditorStandIn();
 };
 
-class HelpViewerStandIn : public ShellWindow {
+class HelpViewerStandIn : public DeckedOutWindow {
     Q_OBJECT
 public:
     HelpViewerStandIn();

@@ -2,7 +2,7 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
-#include "app/WindowMenuItems.h"
+#include "controls/WindowMenuItems.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
 #include "engine/WatermarkingClass.h"
@@ -95,9 +95,6 @@ void App::Event_EnableMenuItems()
             autoCheck->setCheckable(true);
             autoCheck->setChecked(!main->engine->disableAutoCheck);
         }
-        // Start Processing follows the Start button.
-        if (main->FileProcess && main->pButt(3))
-            main->FileProcess->setEnabled(main->pButt(3)->isEnabled());
     }
     refreshWindowMenu();
 }

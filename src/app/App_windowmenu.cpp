@@ -1,8 +1,9 @@
 // The Window menu: one entry per open window, the front document window checked.
 #include "app/App.h"
 
-#include "app/MenuBar1.h"
-#include "app/WindowMenuItems.h"
+#include "controls/MenuBar1.h"
+#include "controls/WindowMenuItems.h"
+#include "platform/ApplicationQuit.h"
 
 #include <QWidget>
 
@@ -51,6 +52,11 @@ void App::removeWindowfromMenu(QWidget *window)
     windowMenuItemCount -= removed;
     m_zOrder.removeAll(window);
     ErrorReporter::Remove(QStringLiteral("app"), QStringLiteral("removeWindowfromMenu"));
+}
+
+bool App::appQuitting() const
+{
+    return ApplicationQuit::requested() || closingDown();
 }
 
 QList<QWidget *> App::windowList() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderItem.h"
+#include "platform/ScreenPlacement.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -49,15 +50,19 @@ public:
     static double ApplicationVersion(int major, int minor, int bug);
     static QString BFModConvertSocketErrorToString(int code);
 
-    // Window placement over screens given as whole and usable areas.
-    struct ScreenArea {
-        QRect whole;
-        QRect available;
-    };
-    static QList<ScreenArea> Screens();                // the screens of this session
-    static int WindowScreenID(const QRect &window, const QList<ScreenArea> &screens);
-    // The window's new top-left corner at the standard opening position.
-    static QPoint WindowPlaceAccordingtoAHIG(const QRect &window, const QList<ScreenArea> &screens);
-    // The new top-left corner when the window is off its screen's usable area, else nothing.
-    static std::optional<QPoint> MakeWindowOnScreen(const QRect &window, const QList<ScreenArea> &screens);
+    // Window placement over screens given as whole and usable areas (the rules live with the platform).
+    using ScreenArea = ScreenPlacement::ScreenArea;
+    static QList<ScreenArea> Screens() { return ScreenPlacement::Screens(); }
+    static int WindowScreenID(const QRect &window, const QList<ScreenArea> &screens)
+    {
+        return ScreenPlacement::WindowScreenID(window, screens);
+    }
+    static QPoint WindowPlaceAccordingtoAHIG(const QRect &window, const QList<ScreenArea> &screens)
+    {
+        return ScreenPlacement::WindowPlaceAccordingtoAHIG(window, screens);
+    }
+    static std::optional<QPoint> MakeWindowOnScreen(const QRect &window, const QList<ScreenArea> &screens)
+    {
+        return ScreenPlacement::MakeWindowOnScreen(window, screens);
+    }
 };

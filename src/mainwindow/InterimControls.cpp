@@ -1,49 +1,11 @@
 #include "mainwindow/InterimControls.h"
 
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
-#include <QShowEvent>
 #include <QStyle>
-
-InterimWindowBase::Listing &InterimWindowBase::listing()
-{
-    static Listing l;
-    return l;
-}
-
-InterimWindowBase::~InterimWindowBase()
-{
-    if (m_listed && listing().remove)
-        listing().remove(this);
-}
-
-void InterimWindowBase::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_listed) {
-        m_listed = true;
-        if (listing().add)
-            listing().add(this);
-    }
-}
-
-void InterimWindowBase::closeEvent(QCloseEvent *event)
-{
-    if (dwCancelClose(false)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (m_listed) {
-        m_listed = false;
-        if (listing().remove)
-            listing().remove(this);
-    }
-}
 
 InterimDropWell::InterimDropWell(QWidget *parent) : QWidget(parent)
 {

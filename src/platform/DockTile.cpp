@@ -1,39 +1,41 @@
 #include "platform/DockTile.h"
 
-#include <QMutexLocker>
+#include <QMutex>
 
-QMutex DockTile::s_mutex;
-DockTile::State DockTile::s_state;
+namespace {
+QMutex g_mutex;
+QImage g_current;
+int g_resets = 0;
+} // namespace
 
-void DockTile::ResetIcon()
+void DockTile::reset()
 {
-    QMutexLocker lock(&s_mutex);
-    s_state.trackShown = false;
-    ++s_state.resets;
+    QMutexLocker lock(&g_mutex);
+    g_current = QImage();
+    ++g_resets;
 }
 
-void DockTile::UpdateNow()
+void DockTile::draw(const QImage &picture)
 {
-    QMutexLocker lock(&s_mutex);
-    ++s_state.updates;
+    QMutexLocker lock(&g_mutex);
+    g_current = picture;
 }
 
-void DockTile::DrawProgressTrack(int value, int maximum)
+int DockTile::resetCount()
 {
-    QMutexLocker lock(&s_mutex);
-    s_state.trackShown = true;
-    s_state.value = value;
-    s_state.maximum = maximum;
+    QMutexLocker lock(&g_mutex);
+    return g_resets;
 }
 
-DockTile::State DockTile::state()
+QImage DockTile::current()
 {
-    QMutexLocker lock(&s_mutex);
-    return s_state;
+    QMutexLocker lock(&g_mutex);
+    return g_current;
 }
 
-void DockTile::clearForTest()
+void DockTile::clearRecord()
 {
-    QMutexLocker lock(&s_mutex);
-    s_state = State();
+    QMutexLocker lock(&g_mutex);
+    g_current = QImage();
+    g_resets = 0;
 }

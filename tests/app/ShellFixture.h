@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/AppWindows.h"
-#include "app/MenuBar1.h"
-#include "app/WindowMenuItems.h"
+#include "controls/MenuBar1.h"
+#include "controls/WindowMenuItems.h"
 #include "app/importantWindow.h"
 #include "core/PartsOfQRX.h"
 #include "platform/ApplicationQuit.h"

@@ -5,14 +5,14 @@
 
 namespace {
 
-// A window whose own CancelClose keeps it open while `keepOpen` is set.
-class StubbornWindow : public ShellWindow {
+// A window whose own dwCancelClose keeps it open while `keepOpen` is set.
+class StubbornWindow : public DeckedOutWindow {
 public:
-    StubbornWindow() : ShellWindow(QStringLiteral("Stubborn"), QStringLiteral("a window that refuses to close")) {}
+    StubbornWindow() { setWindowTitle(QStringLiteral("Stubborn")); }
     bool keepOpen = true;
 
 protected:
-    bool CancelClose() override { return keepOpen; }
+    bool dwCancelClose(bool) override { return keepOpen; }
 };
 
 struct Entry {
@@ -141,4 +141,24 @@ TEST_F(WindowMenu, RunTimeEntriesJoinTheMenuOfTheirTemplate)
     bar->removeMember(input);
     delete input;
     output->setText("untitled");
+}
+
+TEST_F(WindowMenu, CloseMinimizeAndZoomServeTheFrontDocumentWindow)
+{
+    MenuBar1 *bar = app()->menuBar();
+    EditorStandIn *editor = WatermarkEditor();
+    app()->bringToFront(editor);
+    for (int i = 0; i < 100 && QApplication::activeWindow() != editor; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), editor);
+
+    bar->updateMenus();
+    for (const char *name : {"FileClose", "WindowMinimize", "WindowZoom"})
+        EXPECT_TRUE(bar->item(name)->isEnabled()) << name;
+
+    bar->item("WindowZoom")->trigger();
+    EXPECT_TRUE(editor->isMaximized());
+    bar->item("FileClose")->trigger();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(app()->windowMenuItemCount, 0);
 }

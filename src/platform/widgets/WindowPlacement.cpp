@@ -1,6 +1,6 @@
 #include "platform/widgets/WindowPlacement.h"
 
-#include "core/PartsOfQRX.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/NilObjectException.h"
 
 #include <QWidget>
@@ -24,16 +24,16 @@ void moveContentTo(QWidget *window, const QPoint &topLeft)
 
 int WindowPlacement::WindowScreenID(const QWidget *window)
 {
-    return PartsOfQRX::WindowScreenID(contentRect(window), PartsOfQRX::Screens());
+    return ScreenPlacement::WindowScreenID(contentRect(window), ScreenPlacement::Screens());
 }
 
 void WindowPlacement::WindowPlaceAccordingtoAHIG(QWidget *window)
 {
-    moveContentTo(window, PartsOfQRX::WindowPlaceAccordingtoAHIG(contentRect(window), PartsOfQRX::Screens()));
+    moveContentTo(window, ScreenPlacement::WindowPlaceAccordingtoAHIG(contentRect(window), ScreenPlacement::Screens()));
 }
 
 void WindowPlacement::MakeWindowOnScreen(QWidget *window)
 {
-    if (const auto to = PartsOfQRX::MakeWindowOnScreen(contentRect(window), PartsOfQRX::Screens()))
+    if (const auto to = ScreenPlacement::MakeWindowOnScreen(contentRect(window), ScreenPlacement::Screens()))
         moveContentTo(window, *to);
 }

@@ -1,6 +1,6 @@
-#include "app/WindowMenuItems.h"
+#include "controls/WindowMenuItems.h"
 
-#include "app/MenuBar1.h"
+#include "controls/MenuBar1.h"
 
 #include <QWidget>
 

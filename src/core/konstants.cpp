@@ -1,4 +1,4 @@
-#include "app/konstants.h"
+#include "core/konstants.h"
 
 #include "core/Localized.h"
 

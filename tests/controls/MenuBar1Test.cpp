@@ -1,4 +1,4 @@
-#include "app/MenuBar1.h"
+#include "controls/MenuBar1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,8 +99,9 @@ TEST(MenuBar1, EveryMenuItemNameTextShortcutAndClass)
             SCOPED_TRACE(std::string(menu.title) + " " + want.name + " " + std::to_string(want.index));
             EXPECT_EQ(got->objectName(), want.name);
             EXPECT_EQ(got->property("Index").toInt(), want.index);
-            EXPECT_EQ(got->text(), want.text);
-            EXPECT_EQ(got->isSeparator(), QString(want.text) == "-");
+            const bool separator = QString(want.text) == "-";
+            EXPECT_EQ(got->isSeparator(), separator);
+            EXPECT_EQ(got->text(), separator ? QString() : QString(want.text));
             EXPECT_EQ(got->property("KeyboardShortcut").toString(), want.shortcut);
             EXPECT_TRUE(got->shortcut() == QKeySequence::fromString(qtShortcut(want.shortcut), QKeySequence::PortableText))
                 << qPrintable(got->shortcut().toString());

@@ -1,4 +1,4 @@
-#include "core/PartsOfQRX.h"
+#include "platform/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,15 +10,15 @@ int truncated(double value)
     return int(value);
 }
 
-PartsOfQRX::ScreenArea screenOf(const QRect &window, const QList<PartsOfQRX::ScreenArea> &screens)
+ScreenPlacement::ScreenArea screenOf(const QRect &window, const QList<ScreenPlacement::ScreenArea> &screens)
 {
     if (screens.isEmpty())
         return {};
-    return screens[PartsOfQRX::WindowScreenID(window, screens)];
+    return screens[ScreenPlacement::WindowScreenID(window, screens)];
 }
 } // namespace
 
-QList<PartsOfQRX::ScreenArea> PartsOfQRX::Screens()
+QList<ScreenPlacement::ScreenArea> ScreenPlacement::Screens()
 {
     QList<ScreenArea> areas;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -28,7 +28,7 @@ QList<PartsOfQRX::ScreenArea> PartsOfQRX::Screens()
     return areas;
 }
 
-int PartsOfQRX::WindowScreenID(const QRect &window, const QList<ScreenArea> &screens)
+int ScreenPlacement::WindowScreenID(const QRect &window, const QList<ScreenArea> &screens)
 {
     for (int i = 0; i < screens.size(); ++i) {
         const QRect &s = screens[i].whole;
@@ -39,7 +39,7 @@ int PartsOfQRX::WindowScreenID(const QRect &window, const QList<ScreenArea> &scr
     return 0;
 }
 
-QPoint PartsOfQRX::WindowPlaceAccordingtoAHIG(const QRect &window, const QList<ScreenArea> &screens)
+QPoint ScreenPlacement::WindowPlaceAccordingtoAHIG(const QRect &window, const QList<ScreenArea> &screens)
 {
     const QRect a = screenOf(window, screens).available;
     const int left = truncated((a.width() - window.width()) / 2.0 + a.left());
@@ -49,7 +49,7 @@ QPoint PartsOfQRX::WindowPlaceAccordingtoAHIG(const QRect &window, const QList<S
     return QPoint(left, top);
 }
 
-std::optional<QPoint> PartsOfQRX::MakeWindowOnScreen(const QRect &window, const QList<ScreenArea> &screens)
+std::optional<QPoint> ScreenPlacement::MakeWindowOnScreen(const QRect &window, const QList<ScreenArea> &screens)
 {
     const QRect a = screenOf(window, screens).available;
     const bool offScreen = window.left() + window.width() < a.left() + 30

@@ -1,6 +1,6 @@
-#include "app/MenuBar1.h"
+#include "controls/MenuBar1.h"
 
-#include "app/konstants.h"
+#include "core/konstants.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,13 +150,16 @@ void MenuBar1::build()
 QAction *MenuBar1::add(QAction *parent, const char *name, int index, const char *itemClass, const QString &text,
                        const char *shortcut, bool autoEnable)
 {
-    auto *action = new QAction(text, this);
+    // A separator row is marked "-" in the table; the separator itself carries no
+    // text, or styles would show the mark beside the line.
+    const bool separator = text == QLatin1String("-");
+    auto *action = new QAction(separator ? QString() : text, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setProperty("Index", index);
     action->setProperty("AutoEnable", autoEnable);
     action->setProperty("ItemClass", QString::fromLatin1(itemClass));
     action->setProperty("KeyboardShortcut", QString::fromLatin1(shortcut ? shortcut : ""));
-    action->setSeparator(text == QLatin1String("-"));
+    action->setSeparator(separator);
     action->setEnabled(autoEnable);
     if (shortcut && *shortcut)
         action->setShortcut(keySequence(QString::fromLatin1(shortcut)));
@@ -310,7 +313,9 @@ void MenuBar1::unbind(QObject *owner, const QString &name)
 
 bool MenuBar1::runHandler(QObject *owner, QAction *action)
 {
-    for (const Binding &b : std::as_const(m_bindings)) {
+    // A copy: a handler may open a window, whose bindings then join the list.
+    const QList<Binding> bindings = m_bindings;
+    for (const Binding &b : bindings) {
         if (b.owner && b.owner == owner && b.name.compare(action->objectName(), Qt::CaseInsensitive) == 0)
             if (b.handler(action->property("Index").toInt()))
                 return true;
