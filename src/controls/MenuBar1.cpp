@@ -313,7 +313,7 @@ void MenuBar1::unbind(QObject *owner, const QString &name)
 
 bool MenuBar1::runHandler(QObject *owner, QAction *action)
 {
-    // A copy: a handler may open a window, whose bindings then join the list.
+    // A handler may open a window that binds handlers of its own: walk a copy.
     const QList<Binding> bindings = m_bindings;
     for (const Binding &b : bindings) {
         if (b.owner && b.owner == owner && b.name.compare(action->objectName(), Qt::CaseInsensitive) == 0)
