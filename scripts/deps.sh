@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-dejavu-core
   # tools the tests compare our files with
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl exiv2 libxml2-utils
-  icc-profiles-free python3 libarchive-tools
+  icc-profiles-free python3 libarchive-tools icnsutils
   # a virtual screen and keyboard for the test that drives the real application
   xvfb xdotool
 )

@@ -1,7 +1,14 @@
 #include "core/VolumeItem.h"
 
+#include "core/ErrorReporter.h"
 #include "core/Localized.h"
+#include "platform/Dialogs.h"
 #include "platform/NilObjectException.h"
+
+#include <QLoggingCategory>
+#include <QStorageInfo>
+
+Q_LOGGING_CATEGORY(lcVolumeItem, "glimmerlay.volumes")
 
 VolumeItem::VolumeItem(const FolderItem &root) : myRef(root)
 {
@@ -16,6 +23,13 @@ VolumeItem::VolumeItem(const FolderItem &root) : myRef(root)
 
 VolumeItem::VolumeItem(const FolderItem &root, const MountedVolume &info) : myRef(root), m_info(info) {}
 
+const FolderItem &VolumeItem::root(const char *member) const
+{
+    if (myRef.isNull())
+        throw NilObjectException(member);
+    return myRef;
+}
+
 QString VolumeItem::kMediaRemote()
 {
     return Localized("VolumeItem.kMediaRemote", QStringLiteral("Remote Volume"));
@@ -26,19 +40,41 @@ QString VolumeItem::kMediaFixedDisk()
     return Localized("VolumeItem.kMediaFixedDisk", QStringLiteral("Hard Drive"));
 }
 
+QString VolumeItem::ErrorEjectFailedInUseMessage()
+{
+    return Localized("VolumeItem.ErrorEjectFailedInUseMessage",
+                     QStringLiteral("The device \"<deviceName>\" couldn't be ejected at the moment, because it is currently in use."));
+}
+
+QString VolumeItem::ErrorEjectFailedInUseExplaniation()
+{
+    return Localized("VolumeItem.ErrorEjectFailedInUseExplaniation",
+                     QStringLiteral("Try closing unused documents and applications, especially documents that are saved on the device."));
+}
+
+bool VolumeItem::isRemote() const
+{
+    root("VolumeItem.isRemote");
+    return m_info.remote;
+}
+
+bool VolumeItem::Ejectable() const
+{
+    return isRemote() || m_info.ejectable;
+}
+
 QString VolumeItem::Media() const
 {
-    if (myRef.isNull())
-        throw NilObjectException("VolumeItem.Media");
-    if (m_info.remote) {
+    const FolderItem &r = root("VolumeItem.Media");
+    if (isRemote()) {
         const QString marker = QString(QChar(0xFEFF)) + QStringLiteral("About your iDisk.rtf");
-        return myRef.child(marker).exists() ? QStringLiteral("iDisk") : kMediaRemote();
+        return r.child(marker).exists() ? QStringLiteral("iDisk") : kMediaRemote();
     }
-    if (!m_info.ejectable)
+    if (!Ejectable())
         return kMediaFixedDisk();
-    if (myRef.child(QStringLiteral("iPod_Control")).exists())
+    if (r.child(QStringLiteral("iPod_Control")).exists())
         return QStringLiteral("iPod");
-    if (myRef.child(QStringLiteral("PSP")).exists())
+    if (r.child(QStringLiteral("PSP")).exists())
         return QStringLiteral("PSP");
     return QStringLiteral("Disk");
 }
@@ -46,4 +82,87 @@ QString VolumeItem::Media() const
 QString VolumeItem::Name() const
 {
     return m_info.name;
+}
+
+FolderItem VolumeItem::Child(const QString &name) const
+{
+    return root("VolumeItem.Child").child(name);
+}
+
+QString VolumeItem::Path() const
+{
+    return root("VolumeItem.Path").absolutePath();
+}
+
+namespace {
+std::optional<qint64> reported(qint64 value, const QString &what, const QString &path)
+{
+    if (value >= 0)
+        return value;
+    qCWarning(lcVolumeItem).noquote() << QStringLiteral("The %1 of the volume at %2 is not known.").arg(what, path);
+    return std::nullopt;
+}
+
+QStorageInfo storageOf(const FolderItem &root)
+{
+    QStorageInfo info(root.absolutePath());
+    info.refresh();
+    return info;
+}
+} // namespace
+
+std::optional<qint64> VolumeItem::AvailableSpace() const
+{
+    const QStorageInfo info = storageOf(root("VolumeItem.AvailableSpace"));
+    return reported(info.isValid() && info.isReady() ? info.bytesAvailable() : -1, QStringLiteral("free space"), Path());
+}
+
+std::optional<qint64> VolumeItem::Capacity() const
+{
+    const QStorageInfo info = storageOf(root("VolumeItem.Capacity"));
+    return reported(info.isValid() && info.isReady() ? info.bytesTotal() : -1, QStringLiteral("capacity"), Path());
+}
+
+std::optional<qint64> VolumeItem::UsedSpace() const
+{
+    const auto total = Capacity();
+    const auto free = AvailableSpace();
+    if (!total || !free)
+        return std::nullopt;
+    return *total - *free;
+}
+
+// Linux file systems count inodes, not files and folders apart; walking a whole
+// volume to count them is not worth a caller's wait, so the counts are not known.
+std::optional<qint64> VolumeItem::FileCount() const
+{
+    return reported(-1, QStringLiteral("file count"), root("VolumeItem.FileCount").absolutePath());
+}
+
+std::optional<qint64> VolumeItem::DirectoryCount() const
+{
+    return reported(-1, QStringLiteral("folder count"), root("VolumeItem.DirectoryCount").absolutePath());
+}
+
+bool VolumeItem::Eject() const
+{
+    root("VolumeItem.Eject");
+    MountedVolume volume = m_info;
+    if (volume.rootPath.isEmpty())
+        volume.rootPath = myRef.absolutePath();
+    const int result = Volumes::eject(volume);
+    if (result == 0)
+        return true;
+    if (result == kEjectInUse) {
+        const QList<QPair<QString, QString>> name = {{QStringLiteral("<deviceName>"), Name()}};
+        MessageDialogRequest request;
+        request.message = FillPlaceholders(ErrorEjectFailedInUseMessage(), name) + QStringLiteral("\n\n")
+                          + FillPlaceholders(ErrorEjectFailedInUseExplaniation(), name);
+        request.actionCaption = QStringLiteral("OK");
+        Dialogs::showMessage(request);
+        return false;
+    }
+    qCWarning(lcVolumeItem).noquote() << ErrorReporter::ExecutableName() + QStringLiteral(" was unable to eject the device ")
+                                             + Name() + QStringLiteral(" because of error: ") + QString::number(result);
+    return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 #include <atomic>
@@ -111,6 +113,45 @@ MountedVolume Volumes::holding(const QString &absolutePath)
             best = v;
     }
     return best;
+}
+
+int VolumeSource::eject(const MountedVolume &volume)
+{
+    const bool haveUdisks = !QStandardPaths::findExecutable(QStringLiteral("udisksctl")).isEmpty();
+    QStringList command = Volumes::ejectCommand(volume, haveUdisks);
+    if (command.isEmpty())
+        return -1;
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(command.takeFirst(), command);
+    if (!tool.waitForStarted(10000))
+        return -1;
+    if (!tool.waitForFinished(60000)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return -1;
+    }
+    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        return 0;
+    const QByteArray said = tool.readAll().toLower();
+    if (said.contains("busy") || said.contains("in use"))
+        return kEjectInUse;
+    return tool.exitCode() != 0 ? tool.exitCode() : -1;
+}
+
+int Volumes::eject(const MountedVolume &volume)
+{
+    return source().eject(volume);
+}
+
+QStringList Volumes::ejectCommand(const MountedVolume &volume, bool haveUdisks)
+{
+    if (volume.rootPath.isEmpty() || volume.rootPath == QLatin1String("/"))
+        return {};
+    if (haveUdisks && !volume.remote && volume.device.startsWith(QLatin1String("/dev/")))
+        return {QStringLiteral("udisksctl"), QStringLiteral("unmount"), QStringLiteral("--block-device"), volume.device,
+                QStringLiteral("--no-user-interaction")};
+    return {QStringLiteral("umount"), QStringLiteral("--"), volume.rootPath};
 }
 
 VolumeSource *Volumes::setSource(VolumeSource *source)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One mounted volume as the rest of the program sees it.
 struct MountedVolume {
@@ -14,11 +15,17 @@ struct MountedVolume {
     bool remote = false;
 };
 
+// What an eject gives back: 0 ejected, kEjectInUse when something on the volume
+// is open, any other value a failure.
+constexpr int kEjectInUse = -47;
+
 // Where the volume list comes from; tests install a fixed list.
 class VolumeSource {
 public:
     virtual ~VolumeSource() = default;
     virtual QList<MountedVolume> volumes() = 0;
+    // Unmounts the volume; the default runs the system's tool (see Volumes::ejectCommand).
+    virtual int eject(const MountedVolume &volume);
 };
 
 // The mounted volumes in the system's order, the start-up volume ("/") first.
@@ -28,6 +35,10 @@ public:
     // The volume whose mount point holds the path (the deepest one); none: empty rootPath.
     static MountedVolume holding(const QString &absolutePath);
     static VolumeSource *setSource(VolumeSource *source); // returns the previous; not owned
+    static int eject(const MountedVolume &volume);
+    // The program and its arguments that unmount a volume: udisks for a block
+    // device when it is installed, else umount on the mount point. Never a shell line.
+    static QStringList ejectCommand(const MountedVolume &volume, bool haveUdisks);
     static bool isRemoteFileSystem(const QString &fsType);
 
     struct MountInfoRow {
@@ -57,6 +68,14 @@ public:
     explicit FixedVolumeSource(QList<MountedVolume> list = {}) : m_list(std::move(list)) {}
     QList<MountedVolume> volumes() override { return m_list; }
     QList<MountedVolume> &list() { return m_list; }
+    // Ejects nothing: records the root and answers ejectResult.
+    int eject(const MountedVolume &volume) override
+    {
+        ejected.append(volume.rootPath);
+        return ejectResult;
+    }
+    int ejectResult = 0;
+    QStringList ejected;
 
 private:
     QList<MountedVolume> m_list;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Installs the on-screen dialog and file-chooser services; call once after the
+// Installs the on-screen dialog, file-chooser and system icon services; call once after the
 // QApplication exists.
 class PlatformWidgets {
 public:

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// JPEG 2000 through libopenjp2, in memory. Both directions keep straight
+// (not premultiplied) colours and 8-bit samples, so values come back as they went in.
+class Jpeg2000Codec {
+public:
+    // A JP2 file (signature box first) or a bare codestream.
+    static bool recognises(const QByteArray &data);
+    // ARGB32 when the image has alpha, else RGB32; null for bytes that do not
+    // decode or an image larger than maxSide on a side.
+    static QImage decode(const QByteArray &data, int maxSide);
+    // A lossless JP2 file with an alpha channel; empty when encoding fails.
+    static QByteArray encode(const QImage &image);
+};
