@@ -1,11 +1,13 @@
 // Runs a real batch through the engine without a window, then measures a plain
-// libjpeg-turbo decode and re-encode of the same JPEG files for comparison.
+// libjpeg-turbo decode and re-encode of the same JPEG files in memory for
+// comparison (skipped with --no-reference). Times are wall and CPU seconds.
 //
 // batch_bench [--set FILE.glmy] [--format jpg|pict|psd|png|tif] [--quality N]
-//             [--resize WxH] [--iptc DATASET=TEXT]... --out DIR INPUT...
+//             [--resize WxH] [--iptc DATASET=TEXT]... [--no-reference] --out DIR INPUT...
 
 #include "core/ErrorReporter.h"
 #include "engine/WatermarkingClass.h"
+#include "imaging/JpegCodec.h"
 #include "platform/FolderItem.h"
 #include "platform/ScriptedDialogs.h"
 #include "sets/StyledText.h"
@@ -36,6 +38,7 @@ struct Options {
     IPTCDictionary iptc;
     QString out;
     QStringList inputs;
+    bool reference = true;
 };
 
 struct FormatName {
@@ -47,7 +50,7 @@ constexpr FormatName kFormats[] = {{"jpg", 0}, {"pict", 1}, {"psd", 2}, {"png", 
 int usage()
 {
     std::fprintf(stderr, "usage: batch_bench [--set FILE.glmy] [--format jpg|pict|psd|png|tif] [--quality N] "
-                         "[--resize WxH] [--iptc DATASET=TEXT]... --out DIR INPUT...\n");
+                         "[--resize WxH] [--iptc DATASET=TEXT]... [--no-reference] --out DIR INPUT...\n");
     return 2;
 }
 
@@ -84,6 +87,8 @@ bool parse(const QStringList &args, Options &o)
             const QString value = kv.mid(eq + 1);
             // A repeated dataset (keywords) gets one line per value.
             o.iptc[key] = o.iptc.contains(key) ? o.iptc[key] + QChar(13) + value : value;
+        } else if (a == "--no-reference") {
+            o.reference = false;
         } else if (a == "--out") {
             o.out = next();
         } else if (a.startsWith("--")) {
@@ -114,6 +119,15 @@ WatermarkSetPtr defaultSet()
     set->Effect = 3;
     set->Translucency = 60;
     return set;
+}
+
+// User and system time of every thread of the process so far.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 long peakKilobytes()
@@ -172,6 +186,9 @@ bool decodeEncode(const QByteArray &data, int quality)
     if (setjmp(err.jump) == 0) {
         jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(data.constData()), (unsigned long)data.size());
         jpeg_read_header(&d, TRUE);
+        // Refused as the engine refuses it: no allocation sized by a hostile header.
+        if (!JpegImporter::plausibleSize(d.image_width, d.image_height, data.size()))
+            longjmp(err.jump, 1);
         d.out_color_space = JCS_RGB;
         jpeg_start_decompress(&d);
         const size_t stride = size_t(d.output_width) * 3;
@@ -257,10 +274,12 @@ int main(int argc, char **argv)
     });
     QElapsedTimer timer;
     timer.start();
+    double cpuStart = cpuSeconds();
     engine.Process();
     loop.exec();
     engine.wait();
     const double engineSeconds = timer.nsecsElapsed() / 1e9;
+    const double engineCpu = cpuSeconds() - cpuStart;
     const long enginePeakKb = peakKilobytes();
 
     const int outputs = int(QDir(o.out).entryList(QDir::Files).size()) - filesBefore;
@@ -269,20 +288,26 @@ int main(int argc, char **argv)
     std::printf("images: %d\noutputs: %d\nunprocessed: %d\n", images, outputs, unprocessed);
     for (const UnprocessedFile &u : engine.UnprocessedFilesOwnList().rows())
         std::printf("  unprocessed %s: %s\n", qPrintable(u.path), qPrintable(u.reason));
-    std::printf("engine: %.3f s total, %.1f ms per image\n", engineSeconds, enginePerImage * 1000.0);
+    std::printf("engine: %.3f s wall, %.3f s CPU, %.1f ms per image\n", engineSeconds, engineCpu,
+                enginePerImage * 1000.0);
     std::printf("peak memory: %.1f MB\n", enginePeakKb / 1024.0);
+    if (!o.reference)
+        return 0;
 
     const QStringList jpegs = jpegFiles(o.inputs);
     int decoded = 0;
     timer.restart();
+    cpuStart = cpuSeconds();
     for (const QString &path : jpegs) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly) && decodeEncode(f.readAll(), o.quality))
             ++decoded;
     }
     const double baseSeconds = timer.nsecsElapsed() / 1e9;
+    const double baseCpu = cpuSeconds() - cpuStart;
     const double basePerImage = decoded > 0 ? baseSeconds / decoded : 0.0;
-    std::printf("libjpeg-turbo decode+encode: %d JPEG files, %.1f ms per image\n", decoded, basePerImage * 1000.0);
+    std::printf("libjpeg-turbo decode+encode in memory: %d JPEG files, %.3f s wall, %.3f s CPU, %.1f ms per image\n",
+                decoded, baseSeconds, baseCpu, basePerImage * 1000.0);
     std::printf("ratio engine/libjpeg-turbo: %.2f\n", basePerImage > 0 ? enginePerImage / basePerImage : 0.0);
     return 0;
 }

@@ -11,7 +11,10 @@ PACKAGES=(
   fonts-dejavu-core
   # tools the tests compare our files with
   imagemagick libtiff-tools libjpeg-turbo-progs libimage-exiftool-perl exiv2 libxml2-utils
-  icc-profiles-free python3 libarchive-tools icnsutils
+  icc-profiles-free python3 libarchive-tools icnsutils time
+  # the application icon is rendered at build time; the desktop's file-type
+  # and launcher tools (the install refreshes their databases, tests query them)
+  librsvg2-bin desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
   # a virtual screen and keyboard for the test that drives the real application
   xvfb xdotool
 )

@@ -8,6 +8,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/widgets/PlatformWidgets.h"
+#include "reports/phpReportSender.h"
 
 #include <QFileOpenEvent>
 #include <QSocketNotifier>
@@ -38,7 +39,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 
     PlatformWidgets::installServices();
     ErrorReportServices::current().beep = [] { QApplication::beep(); };
-    ErrorReportServices::current().newReportSender = []() -> ReportSender * { return new ReportSenderStandIn; };
+    ErrorReportServices::current().newReportSender = []() -> ReportSender * { return new phpReportSender; };
     ErrorReporter::SetUnhandledExceptionHandler([this](std::exception_ptr error, const DebugTrail &trail) {
         Event_UnhandledException(error, trail);
     });
@@ -67,6 +68,9 @@ App *App::instance()
 
 int App::run()
 {
+    int exitCode = 0;
+    if (!startOnDesktop(commandLineDocuments(arguments().mid(1)), &exitCode))
+        return exitCode;
     watchTerminationSignals();
     // The crash log stands in for the system's crash reporter while the application runs.
     CrashDetector::armSignalHandlers();

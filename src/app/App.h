@@ -14,6 +14,7 @@
 
 class MenuBar1;
 class InstallerStandIn;
+class SingleInstance;
 
 // The application object: the framework's application events, the shared menu
 // bar, the application's menu commands, the Window menu, the help viewer's
@@ -46,6 +47,13 @@ public:
     virtual void Event_EnableMenuItems();
     // Every existing file among the arguments, as documents opened at launch.
     void openCommandLineDocuments(const QStringList &arguments);
+    // The absolute paths of the existing files among the arguments; options are left out.
+    static QStringList commandLineDocuments(const QStringList &arguments);
+
+    // The application on the desktop: its icon, and one running instance. A
+    // later launch hands its documents to the running one; false when this
+    // launch is to end then, with *exitCode.
+    bool startOnDesktop(const QStringList &documents, int *exitCode);
 
     // ---- menu commands (each returns false, as the menu bar expects)
     bool _Helpemailsupport_Action();
@@ -95,11 +103,17 @@ private:
     bool copyIntoSetsFolder(const FolderItem &item, bool move);
     // An image for the input well, not a set, set file or bundle.
     static bool isInputDocument(const FolderItem &item);
+    // Documents of a later launch: opened once the application is open, then
+    // the running application comes to the front.
+    void openHandedOverDocuments(const QStringList &paths);
 
     MenuBar1 *m_menuBar = nullptr;
     QPointer<InstallerStandIn> m_installer;
     QList<QPointer<QWidget>> m_zOrder;   // front first
     bool m_closed = false;
+    SingleInstance *m_singleInstance = nullptr;
+    bool m_opened = false;
+    QStringList m_handedOver;
 };
 
 // Runs the application's "open any file" chooser and returns the chosen file's

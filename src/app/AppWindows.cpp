@@ -8,9 +8,9 @@
 #include "core/ErrorReporter.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -28,7 +28,7 @@ QLabel *standsForLabel(const QString &text)
 QPointer<EditorStandIn> g_editor;
 QPointer<HelpViewerStandIn> g_help;
 QPointer<UpdateWindowStandIn> g_update;
-QPointer<AboutBoxStandIn> g_about;
+QPointer<pnlAboutBoxWindow> g_about;
 
 // A stand-in document window: its title and a line saying what it stands for.
 void setUpStandIn(QMainWindow *window, const QString &title, const QString &standsFor)
@@ -101,80 +101,6 @@ InstallerStandIn::InstallerStandIn()
     layout->addWidget(standsForLabel(QStringLiteral("Installer: offers to move the application into the Applications folder.")));
 }
 
-AboutBoxStandIn::AboutBoxStandIn()
-{
-    setObjectName(QStringLiteral("pnlAboutBox"));
-    auto *layout = new QVBoxLayout(this);
-    Name = new QLabel;
-    Information = new QLabel;
-    Copyright = new QLabel;
-    for (QLabel *label : {Name, Information, Copyright})
-        layout->addWidget(label);
-    layout->addWidget(standsForLabel(QStringLiteral("About box: the application's name, version and credits.")));
-}
-
-ReportSenderStandIn::ReportSenderStandIn()
-{
-    setObjectName(QStringLiteral("phpReportSender"));
-    setWindowTitle(QStringLiteral("Send Report"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Report window: sends reports and feedback to the support server.")));
-    for (int i = 0; i < 4; ++i) {
-        if (i < 2) {
-            m_labels[i] = new QLabel;
-            layout->addWidget(m_labels[i]);
-        }
-        m_fields[i] = new QPlainTextEdit;
-        layout->addWidget(m_fields[i]);
-    }
-    m_attachment = new QLabel;
-    layout->addWidget(m_attachment);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close);
-}
-
-void ReportSenderStandIn::setEdtext(int index, const QString &text)
-{
-    if (index >= 0 && index < 4)
-        m_fields[index]->setPlainText(text);
-}
-
-QString ReportSenderStandIn::edtext(int index) const
-{
-    return index >= 0 && index < 4 ? m_fields[index]->toPlainText() : QString();
-}
-
-void ReportSenderStandIn::addAttachment(const QString &path)
-{
-    const QFileInfo info(path);
-    m_attachment->setText(QLatin1Char('"') + info.fileName() + QStringLiteral("\" (") + QString::number(info.size()) + QLatin1Char(')'));
-}
-
-void ReportSenderStandIn::FeedbackMode()
-{
-    m_feedback = true;
-    setWindowTitle(QStringLiteral("Send Feedback"));
-    m_labels[0]->setText(QStringLiteral("System Information"));
-    m_labels[1]->setText(QStringLiteral("Please enter your question or comment below."));
-}
-
-void ReportSenderStandIn::Show()
-{
-    show();
-}
-
-void ReportSenderStandIn::ShowModal()
-{
-    exec();
-}
-
-void ReportSenderStandIn::Close()
-{
-    close();
-}
-
 // ---- accessors
 
 EditorStandIn *WatermarkEditor()
@@ -192,7 +118,7 @@ UpdateWindowStandIn *UpdateWindow()
     return single(g_update);
 }
 
-AboutBoxStandIn *pnlAboutBox()
+pnlAboutBoxWindow *pnlAboutBox()
 {
     return single(g_about);
 }

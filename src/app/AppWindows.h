@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DeckedOutWindow.h"
+#include "controls/kit/pnlAboutBoxWindow.h"
 #include "core/ErrorReportServices.h"
 #include "mainwindow/v3MainWindow.h"
 
@@ -11,7 +12,6 @@
 
 class QAction;
 class QLabel;
-class QPlainTextEdit;
 class QToolBar;
 class WatermarkingClass;
 
@@ -63,42 +63,12 @@ public:
     bool Check() { return false; }
 };
 
-class AboutBoxStandIn : public QDialog {
-    Q_OBJECT
-public:
-    AboutBoxStandIn();
-    QLabel *Name;
-    QLabel *Information;
-    QLabel *Copyright;
-};
-
-// The report and feedback window: shows what would be sent.
-class ReportSenderStandIn : public QDialog, public ReportSender {
-    Q_OBJECT
-public:
-    ReportSenderStandIn();
-    void setEdtext(int index, const QString &text) override;
-    QString edtext(int index) const override;
-    void addAttachment(const QString &path) override;
-    void FeedbackMode() override;
-    void Show() override;
-    void ShowModal() override;
-    void Close() override;
-    bool feedback() const { return m_feedback; }
-
-private:
-    QPlainTextEdit *m_fields[4];
-    QLabel *m_labels[2];
-    QLabel *m_attachment;
-    bool m_feedback = false;
-};
-
 // Single instances, made on first use (hidden). The main window's accessor,
 // v3MainWindow(), comes with the main window.
 EditorStandIn *WatermarkEditor();
 HelpViewerStandIn *HelpWindowv3();
 UpdateWindowStandIn *UpdateWindow();
-AboutBoxStandIn *pnlAboutBox();
+pnlAboutBoxWindow *pnlAboutBox();
 
 namespace AppWindows {
 // The main window when it has been made, without making it.

@@ -40,11 +40,14 @@ bool App::_HelpGlimmerlayReadMe_Action()
 
 bool App::_AppleAboutGlimmerlay_Action()
 {
-    AboutBoxStandIn *about = pnlAboutBox();
+    pnlAboutBoxWindow *about = pnlAboutBox();
     about->Name->setText(QStringLiteral("Glimmerlay"));
     about->Information->setText(G::AboutBoxTagLine().replace(QChar(13), QChar(10)));
     about->Copyright->setText(G::AboutBoxCredits());
+    about->BuildDate = BuildDate();
     about->show();
+    about->raise();
+    about->activateWindow();
     return false;
 }
 

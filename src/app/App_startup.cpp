@@ -4,17 +4,23 @@
 #include "app/AppWindows.h"
 #include "app/importantWindow.h"
 #include "core/AppLog.h"
+#include "core/ApplicationIcon.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
+#include "core/SingleInstance.h"
 #include "engine/WatermarkingClass.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/CFPreferences.h"
 
 #include <QFileInfo>
+#include <QWidget>
+
+#include <utility>
 
 namespace {
 
 constexpr const char *kSettingsDomain = "com.brightfen.Glimmerlay";
+constexpr const char *kDesktopFileName = "com.brightfen.Glimmerlay";
 constexpr const char *kDefaultUpdateFeed = "https://www.vessler.com/vessler/updatefiles/glimmerlaymac.xml";
 
 void step(const char *text)
@@ -74,7 +80,55 @@ void App::Event_Open()
             CheckForUpdate(true);
     }();
 
+    // Documents a later launch handed over while this one was starting.
+    m_opened = !ApplicationQuit::requested();
+    if (m_opened && !m_handedOver.isEmpty())
+        openHandedOverDocuments(std::exchange(m_handedOver, {}));
+
     ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Open"));
+}
+
+bool App::startOnDesktop(const QStringList &documents, int *exitCode)
+{
+    setWindowIcon(ApplicationIcon::icon());
+    setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+
+    m_opened = false;
+    m_handedOver.clear();
+    delete m_singleInstance;
+    m_singleInstance = new SingleInstance(SingleInstance::defaultSocketPath(), this);
+    switch (m_singleInstance->start(documents)) {
+    case SingleInstance::Outcome::HandedOver:
+        *exitCode = 0;
+        return false;
+    case SingleInstance::Outcome::NoAnswer:
+        // Running beside it would share its preferences and sets.
+        PartsOfQRX::StandardAlert(QStringLiteral("Glimmerlay is already running but does not respond."),
+                                  QStringLiteral("Quit the running Glimmerlay, then open the documents again."));
+        *exitCode = 1;
+        return false;
+    case SingleInstance::Outcome::Running:
+    case SingleInstance::Outcome::Alone:
+        break;
+    }
+    connect(m_singleInstance, &SingleInstance::documentsReceived, this, &App::openHandedOverDocuments);
+    return true;
+}
+
+void App::openHandedOverDocuments(const QStringList &paths)
+{
+    if (!m_opened) {
+        m_handedOver += paths;
+        return;
+    }
+    if (ApplicationQuit::requested())
+        return;
+    for (const QString &path : paths)
+        Event_OpenDocument(FolderItem(path));
+    if (QWidget *window = AppWindows::mainWindowIfExists(); window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void App::Event_Close()
@@ -102,17 +156,25 @@ void App::CheckForUpdate(bool silent)
     UpdateWindow()->CheckForUpdate(UpdateFeedAddress(), silent);
 }
 
+QStringList App::commandLineDocuments(const QStringList &arguments)
+{
+    QStringList out;
+    for (const QString &argument : arguments) {
+        const QFileInfo info(argument);
+        if (!argument.startsWith(QLatin1Char('-')) && info.exists())
+            out.append(info.absoluteFilePath());
+    }
+    return out;
+}
+
 void App::openCommandLineDocuments(const QStringList &arguments)
 {
     // Images handed over together all become the input, not only the last of them.
     QStringList inputs;
-    for (const QString &argument : arguments) {
-        const QFileInfo info(argument);
-        if (argument.startsWith(QLatin1Char('-')) || !info.exists())
-            continue;
-        const FolderItem item(info.absoluteFilePath());
+    for (const QString &path : commandLineDocuments(arguments)) {
+        const FolderItem item(path);
         if (isInputDocument(item))
-            inputs.append(item.absolutePath());
+            inputs.append(path);
         else
             Event_OpenDocument(item);
     }

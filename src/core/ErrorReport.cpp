@@ -11,8 +11,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
-#include <QTimeZone>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -88,26 +86,6 @@ QString demangledFrame(const char *symbol)
     return result;
 }
 
-// ------------------------------------------------------------ machine facts
-
-QString readSmallFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.read(1 << 20));
-}
-
-QString procField(const QString &text, const QString &key)
-{
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const int colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0 && line.left(colon).trimmed() == key)
-            return line.mid(colon + 1).trimmed();
-    }
-    return QString();
-}
-
 } // namespace
 
 // ------------------------------------------------------------ RuntimeException
@@ -128,54 +106,6 @@ QStringList RuntimeException::stack() const
         out.append(demangledFrame(symbols[i]));
     std::free(symbols);
     return out;
-}
-
-// ------------------------------------------------------------ machine information
-
-QString MachineInformation::MachineName()
-{
-    static const QString name = readSmallFile(QStringLiteral("/sys/devices/virtual/dmi/id/product_name")).trimmed();
-    return name;
-}
-
-QString MachineInformation::CPUType()
-{
-    static const QString type = procField(readSmallFile(QStringLiteral("/proc/cpuinfo")), QStringLiteral("model name"));
-    return type;
-}
-
-QString MachineInformation::CPUSpeed()
-{
-    static const QString speed = [] {
-        bool ok = false;
-        const double mhz = procField(readSmallFile(QStringLiteral("/proc/cpuinfo")), QStringLiteral("cpu MHz")).toDouble(&ok);
-        return ok ? QStringLiteral("%1 MHz").arg(qRound(mhz)) : QString();
-    }();
-    return speed;
-}
-
-QString MachineInformation::InstalledMemory()
-{
-    static const QString memory = [] {
-        const QString total = procField(readSmallFile(QStringLiteral("/proc/meminfo")), QStringLiteral("MemTotal"));
-        bool ok = false;
-        const double kb = total.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
-        return ok ? ErrorReporter::MyFileSize(kb * 1024) : QString();
-    }();
-    return memory;
-}
-
-QString MachineInformation::TimeZone()
-{
-    static const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    return zone;
-}
-
-QString MachineInformation::OperatingSystem()
-{
-    static const QString os = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType()
-                              + QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(')');
-    return os;
 }
 
 ErrorReportServices ErrorReportServices::defaults()

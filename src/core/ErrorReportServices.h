@@ -1,24 +1,10 @@
 #pragma once
 
+#include "core/MachineInformation.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
-
-// Machine and system facts for report headers and footers. The reports window
-// layer installs the full collector; the default reads what Linux tells cheaply.
-class MachineInformation {
-public:
-    virtual ~MachineInformation() = default;
-    virtual bool IsAPEinstalled() { return false; }
-    virtual bool InRosetta() { return false; }
-    virtual QString MachineName();
-    virtual QString CPUType();
-    virtual QString CPUSpeed();
-    virtual QString InstalledMemory();
-    virtual QString QuickTimeInfo() { return QStringLiteral("Not Available"); }
-    virtual QString TimeZone();
-    virtual QString OperatingSystem();
-};
 
 // The window that sends a report to the support server. Created hidden; it
 // disposes of itself when closed.

@@ -15,7 +15,8 @@ void loadPicture(WatermarkSetObject &set)
 {
     if (!set.Picture.isNull() || set.PictureFile.isNull())
         return;
-    set.Picture = ImageFileImportAndExport::OpenAsImage(set.PictureFile.absolutePath(), true);
+    set.Picture = ImageFileImportAndExport::OpenAsImageWithin(set.PictureFile.absolutePath(),
+                                                              WatermarkRender::kMaxPartSide, true);
     if (set.Picture.isNull()) {
         set.PicturesMask = ::Picture();
         return;
@@ -32,7 +33,8 @@ Picture textPicture(const StyledText *text)
         ErrorReporter::UpdateDebugPoint(QStringLiteral("WatermarkSet.text = nil"));
         return Picture();
     }
-    const QByteArray size = StyledTextExtensions::Dimensions(*text, 4096, 4096, 1.0, 0, 1);
+    const QByteArray size = StyledTextExtensions::Dimensions(*text, WatermarkRender::kMaxPartSide,
+                                                             WatermarkRender::kMaxPartSide, 1.0, 0, 1);
     if (size.size() < 4) {
         ErrorReporter::UpdateDebugPoint(QStringLiteral("watermarkset.text.Dimensions returned nil"));
         return Picture();

@@ -1,11 +1,14 @@
 #include "engine/StampGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StampGeometry {
 
 int Offset(QSize image, int offsetX)
 {
+    // The offset slider's range: no stored value reaches outside the image's size.
+    offsetX = std::clamp(offsetX, 0, kMaxOffset);
     return int(std::sqrt(double(image.width()) * double(image.height())) * offsetX / 255.0);
 }
 
@@ -33,7 +36,8 @@ QSize FitToImage(QSize image, QSize watermark, int scaleValue)
 {
     if (watermark.isEmpty())
         return {0, 0};
-    const double p = scaleValue / 100.0;
+    // Never larger than the image: the scale menu ends at 100%.
+    const double p = std::clamp(scaleValue, 0, kMaxScale) / 100.0;
     const int bw = int(image.width() * p), bh = int(image.height() * p);
     double r = double(bw) / watermark.width();
     if (bh < watermark.height() * r)

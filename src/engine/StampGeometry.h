@@ -8,6 +8,11 @@
 // stamp itself stays a loop of draws. Int() of the system truncates toward zero.
 namespace StampGeometry {
 
+constexpr int kMaxOffset = 255;
+constexpr int kMaxScale = 100;
+// A stamp smaller than this on either side is not drawn.
+constexpr int kMinimumSide = 10;
+
 // OffSetX as pixels: the fraction offsetX/255 of the square root of the image's area.
 int Offset(QSize image, int offsetX);
 // The top-left corner for placement code 0-8; any other code gives (0, 0).

@@ -20,6 +20,10 @@ struct RenderSettings {
 
 namespace WatermarkRender {
 
+// A watermark's text and its picture are each made no larger than this on a
+// side: a picture file of any size costs at most this much memory.
+constexpr int kMaxPartSide = 4096;
+
 enum Effect {
     kEngraved = 2, kShadow = 3, kOutline = 4, kInverse = 5, kEmboss = 6,
     kBrassPlaque = 7, kSilverPlaque = 8, kGoldPlaque = 9, kBurn = 10,

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 
 namespace WatermarkStamp {
 
@@ -48,9 +49,21 @@ void takeColoursFromImage(Picture &stamp, const QImage &image, QPoint at, int ef
 
 } // namespace
 
+QString TooSmallReason(QSize image, QSize stamp, int scaleValue)
+{
+    return QStringLiteral("the image (%1 × %2 pixels) is too small for the watermark: at %3% of the image the "
+                          "watermark would be %4 × %5 pixels, and it needs at least %6 pixels on each side")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(std::clamp(scaleValue, 0, StampGeometry::kMaxScale))
+        .arg(stamp.width())
+        .arg(stamp.height())
+        .arg(StampGeometry::kMinimumSide);
+}
+
 Picture Scaled(const Picture &picture, int w, int h, int minimum)
 {
-    if (picture.isNull() || w < minimum || h < minimum)
+    if (picture.isNull() || w < minimum || h < minimum || !Picture::withinCap(w, h))
         return Picture();
     Picture out(picture.image().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     out.image().setDotsPerMeterX(picture.image().dotsPerMeterX());
@@ -62,13 +75,22 @@ Picture Scaled(const Picture &picture, int w, int h, int minimum)
 
 QString Stamp(Picture &image, const Picture &watermark, const StampSettings &s, double scale)
 {
-    constexpr int kMinimumSide = 10;
+    using StampGeometry::kMinimumSide;
     Picture wm = watermark;
     if (scale != 1.0 && scale != 0.0) {
         ErrorReporter::UpdateDebugPoint(QStringLiteral("ApplyingOverRideScale ") + QString::number(scale, 'g', 10));
-        wm = Scaled(watermark, int(watermark.width() * scale), int(watermark.height() * scale), kMinimumSide);
+        // Sides in double first: a huge factor must not overflow an int.
+        const double w = watermark.width() * scale, h = watermark.height() * scale;
+        const bool fits = w < INT_MAX && h < INT_MAX && w * h <= double(Picture::kMaxPixels);
+        wm = fits ? Scaled(watermark, int(w), int(h), kMinimumSide) : Picture();
         if (wm.isNull()) {
-            const QString why = QStringLiteral("ABORTING OverRideScale has created an object that is NIL.");
+            const QString why = fits ? QStringLiteral("the watermark scaled by %1 would be %2 × %3 pixels, and it needs at "
+                                                      "least %4 pixels on each side")
+                                           .arg(scale)
+                                           .arg(int(w))
+                                           .arg(int(h))
+                                           .arg(kMinimumSide)
+                                     : QStringLiteral("the watermark scaled by %1 would be too large").arg(scale);
             ErrorReporter::LogItem(why, true);
             return why;
         }
@@ -83,7 +105,7 @@ QString Stamp(Picture &image, const Picture &watermark, const StampSettings &s, 
         const QSize fit = StampGeometry::FitToImage(image.size(), wm.size(), s.scaleValue);
         stamp = Scaled(wm, fit.width(), fit.height(), kMinimumSide);
         if (stamp.isNull()) {
-            const QString why = QStringLiteral("ABORTING as resized image is nil");
+            const QString why = TooSmallReason(image.size(), fit, s.scaleValue);
             ErrorReporter::LogItem(why, true);
             return why;
         }

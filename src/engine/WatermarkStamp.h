@@ -25,7 +25,12 @@ constexpr int kEffectBurn = 10;
 // is then unchanged).
 QString Stamp(Picture &image, const Picture &watermark, const StampSettings &settings, double scale);
 
-// A picture and its mask scaled to w x h; a null picture when a side is under `minimum`.
+// Why a watermark fitted to `scaleValue` per cent of an image comes out too
+// small to draw, in words a user understands.
+QString TooSmallReason(QSize image, QSize stamp, int scaleValue);
+
+// A picture and its mask scaled to w x h; a null picture when a side is under
+// `minimum` or the picture would pass the picture-size cap.
 Picture Scaled(const Picture &picture, int w, int h, int minimum = 1);
 
 } // namespace WatermarkStamp

@@ -90,8 +90,15 @@ private:
     QHash<QString, DictionaryPtr> WatchedFoldersCache;
     // A set of the library with the identifier, or none; never asks the user.
     WatermarkSetPtr findSet(const QString &identifier) const;
-    // Appends a set, or refreshes the library's set with the same identifier.
-    WatermarkSetPtr addOrReplaceSet(const WatermarkSetPtr &set, bool save);
+    // Appends a set loaded from a file of the sets folder; the file read again
+    // refreshes the set it made.
+    WatermarkSetPtr addSetFile(const WatermarkSetPtr &set);
+    // Saves and appends a set that comes from outside the library (a bundle, an
+    // old set file); the library's set when it holds the same content.
+    WatermarkSetPtr addIncomingSet(const WatermarkSetPtr &set);
+    // A set of the library with the set's content; its picture compared by the
+    // bytes given, else by its place.
+    WatermarkSetPtr sameSetInLibrary(const WatermarkSetObject &set, const QByteArray *pictureBytes) const;
 
 public:
     // ==== end of the preferences and library block

@@ -179,23 +179,29 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
                 if (!settings)
                     continue;
 
+                // A picture the bundle does not carry is none: a stored path from
+                // another machine must not point at a file of this one.
+                const QByteArray *pictureBytes = nullptr;
+                QString wanted;
                 if (settings->HasKey(kPictureKey)) {
-                    const QString wanted = pictureFileName(settings->Value(kPictureKey).toString());
+                    wanted = pictureFileName(settings->Value(kPictureKey).toString());
                     const auto picture = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
                         return !wanted.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == wanted;
                     });
-                    // A picture the bundle does not carry is none: a stored path from
-                    // another machine must not point at a file of this one.
-                    FolderItem copy;
                     if (picture != entries->cend())
-                        copy = placePicture(setsFolder, wanted, picture->data);
-                    settings->setValue(kPictureKey, PartsOfQRX::FolderitemSave(copy));
+                        pictureBytes = &picture->data;
+                    settings->setValue(kPictureKey, QString());
                 }
 
                 auto set = std::make_shared<WatermarkSetObject>();
                 set->setSettings(*settings);
                 set->Name = setName;
-                addOrReplaceSet(set, true);
+                // A set the library already holds as it comes leaves no copy behind.
+                if (!sameSetInLibrary(*set, pictureBytes)) {
+                    if (pictureBytes)
+                        set->PictureFile = placePicture(setsFolder, wanted, *pictureBytes);
+                    addIncomingSet(set);
+                }
                 ++installed;
             }
         }

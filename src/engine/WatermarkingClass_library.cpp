@@ -7,6 +7,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/Localized.h"
 #include "core/PartsOfQRX.h"
+#include "core/SafeFile.h"
 #include "platform/Dialogs.h"
 #include "platform/UserFolders.h"
 #include "sets/BinaryDictionary.h"
@@ -15,6 +16,7 @@
 #include "sets/XMLDictionary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -139,23 +141,71 @@ WatermarkSetPtr WatermarkingClass::watermarkSetFromID(const QString &identifier)
     return nullptr;
 }
 
-WatermarkSetPtr WatermarkingClass::addOrReplaceSet(const WatermarkSetPtr &set, bool save)
+namespace {
+
+// Every stored field but the picture's place, the writer's version and the
+// identifier: a set that came in beside one of the same identifier holds a new one.
+QByteArray storedContent(const WatermarkSetObject &set)
 {
-    // One identifier, one set: a set that comes again refreshes the one the
-    // library, the menus and the current choice already hold.
-    if (WatermarkSetPtr existing = findSet(set->ID()); existing && existing != set) {
-        existing->setSettings(*set->Settings());
-        existing->setText(set->Text());
-        existing->Picture = ::Picture();
-        existing->PicturesMask = ::Picture();
-        if (save)
-            existing->Save();
-        return existing;
+    const DictionaryPtr settings = set.Settings();
+    settings->Remove(QStringLiteral("GlimmerlaySetVersion"));
+    settings->Remove(QStringLiteral("WatermarkPictureFile"));
+    settings->Remove(QStringLiteral("ID"));
+    return BinaryDictionary::BinaryStringFromDictionary(settings);
+}
+
+bool fileHolds(const FolderItem &file, const QByteArray &bytes)
+{
+    QFile f(file.absolutePath());
+    return !file.isNull() && f.size() == bytes.size() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+
+} // namespace
+
+WatermarkSetPtr WatermarkingClass::addSetFile(const WatermarkSetPtr &set)
+{
+    // The same file read again (a re-import) refreshes the set made from it; any
+    // other file is a set of its own, even when a copy gave it a known identifier.
+    for (const WatermarkSetPtr &existing : myWatermarkSets) {
+        if (existing != set && existing->Filename == set->Filename
+            && existing->ID().compare(set->ID(), Qt::CaseInsensitive) == 0) {
+            existing->setSettings(*set->Settings());
+            existing->setText(set->Text());
+            existing->Picture = ::Picture();
+            existing->PicturesMask = ::Picture();
+            return existing;
+        }
     }
-    if (save)
-        set->Save();
     myWatermarkSets.push_back(set);
     return set;
+}
+
+WatermarkSetPtr WatermarkingClass::sameSetInLibrary(const WatermarkSetObject &set, const QByteArray *pictureBytes) const
+{
+    const QByteArray content = storedContent(set);
+    for (const WatermarkSetPtr &existing : myWatermarkSets) {
+        if (storedContent(*existing) != content)
+            continue;
+        // A picture that comes as bytes is the same when the library's picture holds them.
+        if (pictureBytes ? fileHolds(existing->PictureFile, *pictureBytes)
+                         : existing->PictureFile.absolutePath() == set.PictureFile.absolutePath())
+            return existing;
+    }
+    return nullptr;
+}
+
+WatermarkSetPtr WatermarkingClass::addIncomingSet(const WatermarkSetPtr &set)
+{
+    // An incoming set never overwrites one of the library: the same set is
+    // already there, anything else is added beside it under an identifier of its own.
+    if (WatermarkSetPtr same = sameSetInLibrary(*set, nullptr))
+        return same;
+    WatermarkSetPtr incoming = set;
+    if (findSet(set->ID()))
+        incoming = set->Clone();
+    incoming->Save();
+    myWatermarkSets.push_back(incoming);
+    return incoming;
 }
 
 void WatermarkingClass::RemoveSet(const WatermarkSetPtr &set)
@@ -187,6 +237,7 @@ int WatermarkingClass::OpenAllSets(bool reimport)
                                    -71);
         return -71;
     }
+    SafeFile::removeLeftovers(setsFolder.absolutePath());
     PreviousWatermarks previous;
     previous.settle();
     step(QStringLiteral("Opening individual Watermark format files"));
@@ -204,7 +255,7 @@ int WatermarkingClass::OpenAllSets(bool reimport)
             step(QStringLiteral("loading 3.1.3 format file"));
             auto set = std::make_shared<WatermarkSetObject>();
             if (set->Load(entry))
-                addOrReplaceSet(set, false);
+                addSetFile(set);
         } else if (name.endsWith(kOldSetFileEnding, Qt::CaseInsensitive)) {
             step(QStringLiteral("loading old XML format file"));
             Dictionary settings;
@@ -221,7 +272,7 @@ int WatermarkingClass::OpenAllSets(bool reimport)
                 auto set = std::make_shared<WatermarkSetObject>();
                 set->setSettings(settings);
                 set->Name = name.section(QLatin1Char('.'), 0, 0);
-                addOrReplaceSet(set, true);
+                addIncomingSet(set);
                 ++converted;
             }
             previous.moveAway(entry);
@@ -241,7 +292,7 @@ int WatermarkingClass::OpenAllSets(bool reimport)
                     continue;
                 auto set = std::make_shared<WatermarkSetObject>();
                 set->setSettings(*settings);
-                addOrReplaceSet(set, true);
+                addIncomingSet(set);
             }
         }
         previous.moveAway(combined);

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Localized.h"
+#include "core/SafeFile.h"
 #include "engine/EngineServices.h"
 #include "engine/FileNames.h"
 #include "engine/Orientation.h"
@@ -26,6 +27,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -72,12 +74,16 @@ QString quoted(const QString &s)
     return QStringLiteral("\"") + s + QStringLiteral("\"");
 }
 
-// The picture scaled to fit inside (or, for another mode, cover) a box.
+// The picture scaled to fit inside (or, for another mode, cover) a box, and
+// never past the picture-size cap, whatever box the preferences hold.
 QSize fittedSize(QSize picture, int boxWidth, int boxHeight, bool fitInside)
 {
     double r = double(boxWidth) / picture.width();
     if (fitInside ? boxHeight < picture.height() * r : picture.height() * r < boxHeight)
         r = double(boxHeight) / picture.height();
+    const double area = double(picture.width()) * r * double(picture.height()) * r;
+    if (area > double(Picture::kMaxPixels))
+        r *= std::sqrt(double(Picture::kMaxPixels) / area);
     return {std::max(1, int(picture.width() * r)), std::max(1, int(picture.height() * r))};
 }
 
@@ -224,6 +230,10 @@ bool BatchRun::setUp(DebugPoint &dp)
             return false;
         }
     }
+    // What an earlier run that was killed mid-write left behind.
+    SafeFile::removeLeftovers(destination);
+    if (e.ThumbnailUse && e.thumbnailOwnOutputFolderUse)
+        SafeFile::removeLeftovers(e.outputfolderThumbnail);
     return true;
 }
 
@@ -524,32 +534,8 @@ bool BatchRun::saveOutput(DebugPoint &dp, const QString &file, Picture picture, 
 
 QString BatchRun::insertUserIPTC(const QString &saved)
 {
-    // The user's fields join the datasets the source already had; a user's value
-    // wins over the source's value of the same dataset.
-    IPTCDictionary values;
-    JPEGMetaData reader(saved);
-    if (reader.ReadIPTC() && reader.IPTCData) {
-        for (auto it = reader.IPTCData->cbegin(); it != reader.IPTCData->cend(); ++it) {
-            const int n = iimDatasetNumber(it.key());
-            if (n > 0)
-                values.insert(QString::number(n), it.value());
-        }
-    }
-    const std::optional<IPTCDictionary> user = e.IPTCvalues;
-    if (user) {
-        for (auto it = user->cbegin(); it != user->cend(); ++it) {
-            const int n = iimDatasetNumber(it.key());
-            values.insert(n >= 0 ? QString::number(n) : it.key(), it.value());
-        }
-    }
+    // The writer keeps every dataset of the source's record that the user did not set.
     JPEGMetaData writer(saved);
-    writer.IPTCData = values;
-    if (writer.WriteIPTC())
-        return QString();
-    // The source's own datasets may not fit the standard; the user's alone still go in.
-    JPEGMetaData userOnly(saved);
-    userOnly.IPTCData = user.value_or(IPTCDictionary());
-    if (userOnly.WriteIPTC())
-        return QString();
-    return userOnly.ErrorMessage.isEmpty() ? writer.ErrorMessage : userOnly.ErrorMessage;
+    writer.IPTCData = e.IPTCvalues.value_or(IPTCDictionary());
+    return writer.WriteIPTC() ? QString() : writer.ErrorMessage;
 }

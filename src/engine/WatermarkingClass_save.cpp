@@ -7,58 +7,47 @@
 #include "imaging/ImageFileImportAndExport.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictWriter.h"
-#include "imaging/PsdWriter.h"
 #include "imaging/TIFFHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
 
 QString WatermarkingClass::SavePicture(const QString &target, const Picture &image, int format, int quality,
                                        bool greyscale)
 {
     const QFileInfo targetInfo(target);
     DebugPoint dp("WatermarkingClass", "SavePicture", targetInfo.fileName());
-
-    // A unique, invisible name beside the target: no other write and no folder
-    // scan can meet it, and the rename below never replaces anything.
-    QTemporaryFile temp(QDir(targetInfo.path()).filePath(QStringLiteral(".glimmerlay-XXXXXX.tmp")));
-    temp.setAutoRemove(true);
+    // What a failed call returns: a name in the target's folder that names nothing.
+    const QString unsaved = QDir(targetInfo.path()).filePath(QStringLiteral(".glimmerlay-unsaved"));
     if (image.isNull())
-        return temp.fileTemplate();
+        return unsaved;
 
+    // Written unseen beside the target and given its name only when whole; the
+    // name is never taken from a file that appeared meanwhile.
+    SafeFile::PendingFile temp(target);
     QString reason;
-    bool written = false;
-    if (!temp.open()) {
-        const int code = errno;
+    if (!temp.isOpen()) {
         reason = format == 0 ? Localized("WatermarkingClass.kUnableToCreate", QStringLiteral("Unable to create the picture file. "))
-                             : EngineServices::ErrorAsString(code, targetInfo.path()) + QStringLiteral(". ");
+                             : EngineServices::ErrorAsString(temp.errorCode(), targetInfo.path()) + QStringLiteral(". ");
     } else {
-        const QString tempPath = temp.fileName();
+        QIODevice &out = temp.device();
         QString error;
+        bool written = false;
         switch (format) {
         case 0: {
             // One exporter per call: the editor may save while a run does.
             JpegExporter jpeg;
             jpeg.Quality = quality;
             jpeg.Grayscale = greyscale;
-            written = jpeg.write(temp, image, &error);
+            written = jpeg.write(out, image, &error);
             break;
         }
-        case 1: written = PictWriter::write(temp, image, &error); break;
-        case 2:
-            temp.close();
-            written = ImageFileImportAndExport::SaveAsPSD(tempPath, image, &error);
-            break;
-        case 3:
-            temp.close();
-            written = ImageFileImportAndExport::SaveAsPNG(tempPath, image, &error);
-            break;
+        case 1: written = PictWriter::write(out, image, &error); break;
+        case 2: written = ImageFileImportAndExport::WritePSD(out, image, target, &error); break;
+        case 3: written = ImageFileImportAndExport::WritePNG(out, image); break;
         case 4:
-            written = TIFFHandler::writeTIFF(temp, image, 2, false);
+            written = TIFFHandler::writeTIFF(out, image, 2, false);
             if (!written)
                 reason = TIFFHandler::ErrorMessage() + QStringLiteral(". ");
             break;
@@ -66,19 +55,13 @@ QString WatermarkingClass::SavePicture(const QString &target, const Picture &ima
             reason = QStringLiteral(". ");
             break;
         }
-        if (temp.isOpen())
-            written = temp.flush() && written;
-        temp.close();
-        if (written && QFileInfo(tempPath).size() == 0)
+        if (written && out.size() == 0)
             written = false;
         if (written) {
-            QString renameError;
-            if (SafeFile::renameNoReplace(tempPath, target, &renameError)) {
-                temp.setAutoRemove(false);
+            QString publishError;
+            if (temp.publishNew(&publishError) == SafeFile::NewFile::Written)
                 return target;
-            }
-            reason = renameError + QStringLiteral(". ");
-            written = false;
+            reason = publishError + QStringLiteral(". ");
         }
     }
 
@@ -91,7 +74,6 @@ QString WatermarkingClass::SavePicture(const QString &target, const Picture &ima
                                        "saving to and that you have access rights to the folder "))
             + QStringLiteral("\"") + QDir(targetInfo.path()).dirName() + QStringLiteral("\""),
         nullptr);
-    // The temporary file goes with `temp`; the name returned names nothing.
-    return temp.fileName().isEmpty() ? QDir(targetInfo.path()).filePath(QStringLiteral(".glimmerlay-unsaved"))
-                                     : temp.fileName();
+    // The temporary file goes with `temp`.
+    return unsaved;
 }

@@ -5,6 +5,7 @@
 #include "core/Localized.h"
 #include "core/SafeFile.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PngReducedReader.h"
 #include "imaging/PsdReader.h"
 #include "imaging/PsdWriter.h"
 #include "imaging/TIFFHandler.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,11 +33,17 @@ QString applicationName()
 }
 
 // The general image reader; a picture with a mask where the file has alpha.
-Picture readWithImageReader(const QString &path)
+// With `maxSide` the reader is asked for a reduced picture.
+Picture readWithImageReader(const QString &path, int maxSide = 0)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(1024);  // megabytes: large photos, as the own decoders allow
+    if (maxSide > 0) {
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) > maxSide)
+            reader.setScaledSize(PngReducedReader::reducedSize(size, maxSide));
+    }
     const QImage image = reader.read();
     if (image.isNull())
         return {};
@@ -44,14 +52,44 @@ Picture readWithImageReader(const QString &path)
 
 // The framework's own picture reader: Photoshop files by our own reader, the rest
 // by the general image reader. `reason` receives the Photoshop reader's reason.
-Picture readWithFrameworkReader(const QString &path, QString *reason)
+Picture readWithFrameworkReader(const QString &path, QString *reason, int maxSide)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && PsdReader::isPhotoshop(file.read(4))) {
         file.close();
         return PsdReader::open(path, reason);
     }
-    return readWithImageReader(path);
+    return readWithImageReader(path, maxSide);
+}
+
+// A JPEG decoded at the smallest of its built-in fractions that is still no
+// smaller than `maxSide`.
+Picture readJpegWithin(const QString &path, int maxSide, QString *reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    int width = 0, height = 0;
+    int denominator = 1;
+    if (JpegImporter::readSize(bytes, &width, &height))
+        while (denominator < 8 && std::max(width, height) / (denominator * 2) >= maxSide)
+            denominator *= 2;
+    return JpegImporter::OpenFromString(bytes, denominator, reason);
+}
+
+// The picture and its mask made to fit inside maxSide x maxSide.
+Picture shrunkWithin(Picture picture, int maxSide)
+{
+    const QSize size = PngReducedReader::reducedSize(picture.size(), maxSide);
+    if (picture.isNull() || size == picture.size())
+        return picture;
+    Picture out(picture.image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    out.image().setDotsPerMeterX(picture.image().dotsPerMeterX());
+    out.image().setDotsPerMeterY(picture.image().dotsPerMeterY());
+    if (const QImage *mask = picture.maskIfAny())
+        out.setMask(mask->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return out;
 }
 
 } // namespace
@@ -96,6 +134,17 @@ Picture ImageFileImportAndExport::OpenAsImage(const FolderItem &item, bool showE
 Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showError, QString *reason,
                                               PictureBuffer *memory)
 {
+    return open(path, showError, reason, memory, 0);
+}
+
+Picture ImageFileImportAndExport::OpenAsImageWithin(const QString &path, int maxSide, bool showError, QString *reason)
+{
+    return open(path, showError, reason, nullptr, std::max(1, maxSide));
+}
+
+Picture ImageFileImportAndExport::open(const QString &path, bool showError, QString *reason, PictureBuffer *memory,
+                                       int maxSide)
+{
     QString &message = errorMessage();
     message.clear();
     QString decoderReason;
@@ -137,20 +186,26 @@ Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showErro
             picture = TIFFHandler::OpenAsTIFF(path);
             decoderReason = TIFFHandler::ErrorMessage();
         } else if (is("png")) {
-            picture = readWithImageReader(path);
+            // Reduced while it is read, where the file allows it.
+            if (maxSide <= 0
+                || PngReducedReader::read(path, maxSide, &picture, &decoderReason) == PngReducedReader::Result::Interlaced)
+                picture = readWithImageReader(path, maxSide);
             if (picture.isNull())
                 message = QStringLiteral("Image Type is a PNG, but failed to open it.");
         } else if (is("jpg") || is("jpeg")) {
             step(QStringLiteral("Opening JPEG image"));
-            picture = JpegImporter::OpenFromFile(path, 1, &decoderReason, memory);
+            picture = maxSide > 0 ? readJpegWithin(path, maxSide, &decoderReason)
+                                  : JpegImporter::OpenFromFile(path, 1, &decoderReason, memory);
         }
         // Whatever the decoder could not open, the framework's reader may.
         if (picture.isNull()) {
             QString fallbackReason;
-            picture = readWithFrameworkReader(path, &fallbackReason);
+            picture = readWithFrameworkReader(path, &fallbackReason, maxSide);
             if (!fallbackReason.isEmpty())
                 decoderReason = fallbackReason;
         }
+        if (maxSide > 0)
+            picture = shrunkWithin(std::move(picture), maxSide);
     }
 
     if (picture.isNull() && showError && !message.isEmpty()) {
@@ -167,18 +222,40 @@ Picture ImageFileImportAndExport::OpenAsImage(const QString &path, bool showErro
     return picture;
 }
 
+bool ImageFileImportAndExport::WritePNG(QIODevice &out, const Picture &picture)
+{
+    if (picture.isNull())
+        return false;
+    QImageWriter writer(&out, "png");
+    return writer.write(picture.hasMask() ? picture.toARGB() : picture.image());
+}
+
 bool ImageFileImportAndExport::SaveAsPNG(const QString &path, const Picture &picture, QString *error)
 {
     if (picture.isNull())
         return false;
-    const QImage image = picture.hasMask() ? picture.toARGB() : picture.image();
-    return SafeFile::write(
-        path,
-        [&](QIODevice &out) {
-            QImageWriter writer(&out, "png");
-            return writer.write(image);
-        },
-        error);
+    return SafeFile::write(path, [&](QIODevice &out) { return WritePNG(out, picture); }, error);
+}
+
+namespace {
+void showExporterAlert(const QString &path)
+{
+    MessageDialogRequest request;
+    request.message = QStringLiteral("QuickTime Exporter Error");
+    request.explanation = QStringLiteral("There was a problem exporting the image to the file \"")
+                          + QDir::toNativeSeparators(path) + u'"';
+    Dialogs::showMessage(request);
+}
+} // namespace
+
+bool ImageFileImportAndExport::WritePSD(QIODevice &out, const Picture &picture, const QString &path, QString *error)
+{
+    if (picture.isNull())
+        return false;
+    const bool ok = PsdWriter::write(out, picture, error);
+    if (!ok)
+        showExporterAlert(path);
+    return ok;
 }
 
 bool ImageFileImportAndExport::SaveAsPSD(const QString &path, const Picture &picture, QString *error)
@@ -186,12 +263,7 @@ bool ImageFileImportAndExport::SaveAsPSD(const QString &path, const Picture &pic
     if (path.isEmpty() || picture.isNull())
         return false;
     const bool ok = PsdWriter::save(path, picture, error);
-    if (!ok) {
-        MessageDialogRequest request;
-        request.message = QStringLiteral("QuickTime Exporter Error");
-        request.explanation = QStringLiteral("There was a problem exporting the image to the file \"")
-                              + QDir::toNativeSeparators(path) + u'"';
-        Dialogs::showMessage(request);
-    }
+    if (!ok)
+        showExporterAlert(path);
     return ok;
 }

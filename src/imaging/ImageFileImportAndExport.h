@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 class PictureBuffer;
 
 // The one way the program opens an image file as a picture, and its PNG and
@@ -23,6 +25,11 @@ public:
     static Picture OpenAsImage(const FolderItem &item, bool showError, QString *reason = nullptr,
                                PictureBuffer *memory = nullptr);
 
+    // The same, the picture no larger than maxSide x maxSide (aspect kept): decoded
+    // at a reduced size where the format allows, so a huge file never needs the
+    // memory of its full size.
+    static Picture OpenAsImageWithin(const QString &path, int maxSide, bool showError, QString *reason = nullptr);
+
     // The reason of the calling thread's last OpenAsImage failure ("" after a success).
     static QString ErrorMessage();
 
@@ -31,6 +38,9 @@ public:
     static bool SaveAsPNG(const QString &path, const Picture &picture, QString *error = nullptr);
     // Photoshop: on failure also shows the exporter alert.
     static bool SaveAsPSD(const QString &path, const Picture &picture, QString *error = nullptr);
+    // The same encodings into an open device; `path` names the file in the PSD alert.
+    static bool WritePNG(QIODevice &out, const Picture &picture);
+    static bool WritePSD(QIODevice &out, const Picture &picture, const QString &path, QString *error = nullptr);
 
     static QString OpenAsImageErrorFolderItemNil();
     static QString OpenAsImageErrorFolderItemExistsFalse();
@@ -40,4 +50,8 @@ public:
     // Format code of a file from its first bytes ("JPG", "TIF", "PNG"), else the
     // extension of its name as typed, else "".
     static QString formatOf(const QString &path);
+
+private:
+    // maxSide 0: the full size.
+    static Picture open(const QString &path, bool showError, QString *reason, PictureBuffer *memory, int maxSide);
 };

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-constexpr long long kMaxPixels = 1LL << 28;
 // A JPEG cannot describe more than this many pixels per byte of data with any
 // sane content; a header that claims more is not allocated for.
 constexpr long long kPixelsPerByte = 4096;
@@ -138,8 +137,7 @@ bool runDecode(DecodeJob *job)
         jpeg_destroy_decompress(&cinfo);
         return true;
     }
-    const long long pixels = (long long)cinfo.image_width * cinfo.image_height;
-    if (pixels > kMaxPixels || pixels > std::max(kSmallImagePixels, (long long)job->size * kPixelsPerByte))
+    if (!JpegImporter::plausibleSize(cinfo.image_width, cinfo.image_height, (long long)job->size))
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "the JPEG image is larger than its data can hold");
 
     if (job->memory)
@@ -364,4 +362,10 @@ QByteArray JpegExporter::SaveToString(const Picture &picture, QString *error) co
 bool JpegExporter::save(const QString &path, const Picture &picture, QString *error) const
 {
     return EncoderSupport::save(path, [&](QIODevice &out, QString *e) { return write(out, picture, e); }, error);
+}
+
+bool JpegImporter::plausibleSize(long long width, long long height, long long dataSize)
+{
+    const long long pixels = width * height;
+    return pixels <= Picture::kMaxPixels && pixels <= std::max(kSmallImagePixels, dataSize * kPixelsPerByte);
 }

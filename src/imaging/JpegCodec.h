@@ -28,6 +28,10 @@ public:
     // photometric interpretation, since such streams carry no marker naming it.
     static Picture OpenFromTiffData(const uint8_t *data, size_t size, int photometric, QString *error = nullptr);
 
+    // Whether a header's size is one to allocate for: within the picture-size cap
+    // and no more pixels than `dataSize` bytes of JPEG data can describe.
+    static bool plausibleSize(long long width, long long height, long long dataSize);
+
     // Width and height from the header alone; false when it cannot be read.
     static bool readSize(const QByteArray &bytes, int *width, int *height);
 };

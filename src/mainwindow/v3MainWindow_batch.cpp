@@ -8,9 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DockTile.h"
 
-#include <QApplication>
 #include <QDate>
-#include <QPainter>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -40,27 +38,6 @@ bool askAsSheet(QObject *window, const QString &message, const QString &explanat
     ask.cancelCaption = QStringLiteral("Cancel");
     ask.parentWindow = window;
     return Dialogs::showMessage(ask).button == DialogButton::Action;
-}
-
-// The application's icon with a horizontal progress track across its lower part.
-QImage dockTileWithTrack(int current, int total)
-{
-    QImage tile(128, 128, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
-    QPainter p(&tile);
-    p.drawPixmap(0, 0, QApplication::windowIcon().pixmap(128, 128));
-    const QRectF track(13, 128 - 23 - 32, 102, 32);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
-    p.setBrush(QColor(0xF0, 0xF0, 0xF0));
-    p.drawRoundedRect(track, 8, 8);
-    if (total > 0) {
-        QRectF done = track.adjusted(3, 3, -3, -3);
-        done.setWidth(done.width() * std::clamp(current, 0, total) / total);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x3C, 0x7F, 0xD9));
-        p.drawRoundedRect(done, 6, 6);
-    }
-    return tile;
 }
 
 } // namespace
@@ -248,7 +225,8 @@ void v3MainWindow::engine_WatermarkingStatus(int status)
     } else {
         setStartCaption(kStartProcessing(), "R");
         SafetyCheck(false);
-        DockTile::reset();
+        DockTile::ResetIcon();
+        DockTile::UpdateNow();
         pBar()->setValue(0);
         m_timer1->Mode(2);
         pBar()->setRange(0, 10);
@@ -281,9 +259,9 @@ void v3MainWindow::engine_UpdateProgressBar(int current, int total)
     const int maximum = std::max(total, 1);
     pBar()->setRange(0, maximum);
     pBar()->setValue(std::clamp(current, 0, maximum));
-    // Each event draws on a fresh tile: the application's icon with the track over it.
-    DockTile::reset();
-    DockTile::draw(dockTileWithTrack(current, total));
+    // Each event draws on a fresh tile.
+    DockTile::ResetIcon();
+    DockTile::DrawProgressTrack(current, total);
 }
 
 // ---- closing

@@ -1,41 +1,39 @@
 #include "platform/DockTile.h"
 
-#include <QMutex>
+#include <QMutexLocker>
 
-namespace {
-QMutex g_mutex;
-QImage g_current;
-int g_resets = 0;
-} // namespace
+QMutex DockTile::s_mutex;
+DockTile::State DockTile::s_state;
 
-void DockTile::reset()
+void DockTile::ResetIcon()
 {
-    QMutexLocker lock(&g_mutex);
-    g_current = QImage();
-    ++g_resets;
+    QMutexLocker lock(&s_mutex);
+    s_state.trackShown = false;
+    ++s_state.resets;
 }
 
-void DockTile::draw(const QImage &picture)
+void DockTile::UpdateNow()
 {
-    QMutexLocker lock(&g_mutex);
-    g_current = picture;
+    QMutexLocker lock(&s_mutex);
+    ++s_state.updates;
 }
 
-int DockTile::resetCount()
+void DockTile::DrawProgressTrack(int value, int maximum)
 {
-    QMutexLocker lock(&g_mutex);
-    return g_resets;
+    QMutexLocker lock(&s_mutex);
+    s_state.trackShown = true;
+    s_state.value = value;
+    s_state.maximum = maximum;
 }
 
-QImage DockTile::current()
+DockTile::State DockTile::state()
 {
-    QMutexLocker lock(&g_mutex);
-    return g_current;
+    QMutexLocker lock(&s_mutex);
+    return s_state;
 }
 
-void DockTile::clearRecord()
+void DockTile::clearForTest()
 {
-    QMutexLocker lock(&g_mutex);
-    g_current = QImage();
-    g_resets = 0;
+    QMutexLocker lock(&s_mutex);
+    s_state = State();
 }

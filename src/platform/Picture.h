@@ -9,6 +9,13 @@
 // creates an opaque one.
 class Picture {
 public:
+    // The largest picture, in pixels, that the program decodes or makes.
+    static constexpr long long kMaxPixels = 1LL << 28;
+    static bool withinCap(int width, int height)
+    {
+        return width > 0 && height > 0 && (long long)width * height <= kMaxPixels;
+    }
+
     Picture() = default;
     Picture(int width, int height);
     explicit Picture(const QImage &image);          // takes colour and, if present, alpha as mask

@@ -39,7 +39,9 @@ QString UserFolders::preferences()
 
 QString UserFolders::library()
 {
-    return underApp(dataHome());
+    const QString folder = underApp(dataHome());
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString UserFolders::logs()

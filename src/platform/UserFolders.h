@@ -9,7 +9,9 @@ class UserFolders {
 public:
     static QString home();
     static QString preferences();   // $XDG_CONFIG_HOME/Glimmerlay
-    static QString library();       // $XDG_DATA_HOME/Glimmerlay
+    // $XDG_DATA_HOME/Glimmerlay, created when missing: like the Library folder
+    // it stands in for, it is always there.
+    static QString library();
     static QString logs();          // $XDG_STATE_HOME/Glimmerlay
     static QString documents();
     static QString desktop();

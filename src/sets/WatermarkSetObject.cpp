@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -22,25 +23,38 @@ struct PlainKey {
     const char *key;
     Member member;
     int fallback;   // for Integer fields
+    // An Integer field read from a file is held to what its editor control
+    // offers, so no set file can ask the engine for an absurd picture.
+    int minimum = 0;
+    int maximum = 0;
 };
 const PlainKey kPlainKeys[] = {
-    {"WatermarkLocation", &W::Location, 0},
-    {"WatermarkTransparency", &W::Translucency, 0},
-    {"watermarkrotate", &W::Rotation, 0},
+    {"WatermarkLocation", &W::Location, 0, 0, 8},
+    {"WatermarkTransparency", &W::Translucency, 0, 0, 255},
+    {"watermarkrotate", &W::Rotation, 0, -99, 999},   // a field of three characters
     {"watermarkrepeat", &W::Repeat, 0},
-    {"WatermarkMode", &W::Mode, 0},
-    {"WatermarkImageRelativeLocation", &W::ImageRealtiveLocation, 0},
+    {"WatermarkMode", &W::Mode, 0, 0, 2},
+    {"WatermarkImageRelativeLocation", &W::ImageRealtiveLocation, 0, 0, 3},
     {"WatermarkImageKnockOutWhite", &W::knockOutWhiteFromPicture, 0},
     {"WatermarkScaleWithinUse", &W::Scale, 0},
-    {"WatermarkScaleWithinPercentage", &W::ScaleValue, 100},
+    {"WatermarkScaleWithinPercentage", &W::ScaleValue, 100, 0, 100},   // a new set's 0 to the menu's 100%
     {"WatermarkBackgroundUse", &W::Background, 0},
     // Written with a capital G; read as "BackgroundShape", the same key to a dictionary.
-    {"BackGroundShape", &W::backgroundShape, 0},
+    {"BackGroundShape", &W::backgroundShape, 0, 0, 2},
     {"WatermarkBackgroundColor", &W::backgroundColor, 0},
-    {"WatermarkBackgroundTransparency", &W::backgroundTransluncy, 0},
+    {"WatermarkBackgroundTransparency", &W::backgroundTransluncy, 0, 0, 255},
     {"Name", &W::Name, 0},
     {"Creator", &W::Creator, 0},
 };
+// The offset slider's and the effects list's ranges.
+constexpr int kMaxOffset = 255;
+constexpr int kMaxEffect = 10;
+
+// A stored Integer may be any 64-bit number.
+int clamped(qint64 value, int minimum, int maximum)
+{
+    return int(std::clamp<qint64>(value, minimum, maximum));
+}
 
 QString key(const char *k) { return QString::fromLatin1(k); }
 
@@ -110,7 +124,7 @@ void WatermarkSetObject::setSettings(const Dictionary &d)
         std::visit([&](auto m) {
             using M = decltype(m);
             if constexpr (std::is_same_v<M, int W::*>)
-                this->*m = d.Lookup(key(k.key), k.fallback).toInteger();
+                this->*m = clamped(d.Lookup(key(k.key), k.fallback).toInt64(), k.minimum, k.maximum);
             else if constexpr (std::is_same_v<M, bool W::*>)
                 this->*m = d.Lookup(key(k.key), false).toBoolean();
             else if constexpr (std::is_same_v<M, QString W::*>)
@@ -121,12 +135,13 @@ void WatermarkSetObject::setSettings(const Dictionary &d)
     }
     // Older sets kept one offset and called the effect a text style; they win.
     if (d.HasKey(key("WatermarkOffset"))) {
-        OffSetX = d.Value(key("WatermarkOffset")).toInteger();
+        OffSetX = clamped(d.Value(key("WatermarkOffset")).toInt64(), 0, kMaxOffset);
     } else {
-        OffSetX = d.Lookup(key("OffSetX"), 0).toInteger();
-        OffSetY = d.Lookup(key("OffSetY"), 0).toInteger();
+        OffSetX = clamped(d.Lookup(key("OffSetX"), 0).toInt64(), 0, kMaxOffset);
+        OffSetY = clamped(d.Lookup(key("OffSetY"), 0).toInt64(), 0, kMaxOffset);
     }
-    Effect = d.Lookup(key(d.HasKey(key("WatermarkTextStyle")) ? "WatermarkTextStyle" : "Effect"), 0).toInteger();
+    Effect = clamped(d.Lookup(key(d.HasKey(key("WatermarkTextStyle")) ? "WatermarkTextStyle" : "Effect"), 0).toInt64(),
+                     0, kMaxEffect);
     if (d.HasKey(key("WatermarkTextAndStyleData"))) {
         mText = LegacyStyledTextMarkup::convertStyledTextBFtoStyledText(d.Value(key("WatermarkTextAndStyleData")).toString());
     } else {

@@ -1,5 +1,6 @@
 #include "core/CrashDetector.h"
 #include "core/PartsOfQRX.h"
+#include "core/SingleInstance.h"
 #include "engine/WatermarkingClass.h"
 #include "sets/WatermarkSetObject.h"
 #include "platform/UserFolders.h"
@@ -8,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -46,6 +48,8 @@ public:
     void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
     qint64 pid() const { return m_process.processId(); }
     bool waitForFinished() { return m_process.waitForFinished(60000); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
 
 private:
     QProcess m_process;
@@ -215,6 +219,33 @@ TEST(AppProcess, DocumentsOnTheCommandLineAreOpenedAfterStartUp)
     ASSERT_TRUE(run.waitForFinished());
 }
 
+TEST(AppProcess, ALaterLaunchHandsItsDocumentsToTheRunningApplicationAndEnds)
+{
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    writeAcceptedPreferences();
+    const QString watermark = home.file("Evening.glmy");
+    ASSERT_TRUE(writeFileBytes(watermark, QByteArray()));
+    const QString placed = UserFolders::preferences() + "/com.brightfen.Glimmerlay.sets/Evening.glmy";
+    const QString socket = SingleInstance::defaultSocketPath();
+
+    AppRun first;
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }));
+    {
+        AppRun later(QStringLiteral(GLM_APP_EXE), {watermark});
+        ASSERT_TRUE(later.waitForFinished());
+        EXPECT_EQ(later.exitCode(), 0);
+    }
+    // The running application opened it: a watermark file moves into its sets.
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(placed); }));
+    EXPECT_FALSE(QFile::exists(watermark));
+    EXPECT_TRUE(first.running());
+
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForFinished());
+    EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
 TEST(AppProcess, KilledRunIsDetectedAtTheNextStartAndANormalQuitClearsIt)
 {
     TempHome home;
@@ -231,6 +262,8 @@ TEST(AppProcess, KilledRunIsDetectedAtTheNextStartAndANormalQuitClearsIt)
         first.waitForFinished();
     }
     EXPECT_TRUE(QFile::exists(marker));
+    // Its socket is left behind too; the next start cleans it and runs.
+    EXPECT_TRUE(QFileInfo::exists(SingleInstance::defaultSocketPath()));
 
     {
         // The crash path: diagnostic logging is on for this run.

@@ -5,7 +5,9 @@
 #include "sets/WatermarkSetObject.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -111,4 +113,38 @@ TEST_F(Documents, NoItemDoesNothing)
     EXPECT_EQ(dialogs.count(), 0);
     EXPECT_EQ(AppWindows::mainWindowIfExists(), nullptr);
     EXPECT_TRUE(ErrorReporter::CurrentTrail().entries.isEmpty());
+}
+
+TEST_F(Documents, APhotoGivenToALaterLaunchReachesTheRunningApplicationsInputWell)
+{
+    {
+        WatermarkingClass engine;
+        engine.seenWarningDialog = true;
+        engine.InstalledSampleSet = true;
+        engine.disableAutoCheck = true;
+        engine.SavePreferences();
+    }
+    QDir().mkpath(UserFolders::documents());
+    int exitCode = -1;
+    ASSERT_TRUE(app()->startOnDesktop({}, &exitCode));
+    const QString image = photo("sunset.jpg");
+
+    // A launch before the application is open waits for the open to finish.
+    QProcess later;
+    QEventLoop loop;
+    QObject::connect(&later, &QProcess::finished, &loop, &QEventLoop::quit);
+    later.start(QStringLiteral(GLM_APP_EXE), {image});
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(later.state(), QProcess::NotRunning);
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v3MainWindow()->dfw(0)->MyFiles().isEmpty());
+
+    app()->Event_Open();
+    EXPECT_EQ(v3MainWindow()->dfw(0)->MyFiles(), QStringList{image});
+    EXPECT_EQ(*v3MainWindow()->engine->inputFolderItem, QStringList{image});
+    v3MainWindow()->grab().save(testOutputPath("handed-over-photo.png"));
+    ErrorReporter::RemoveCrashDetector();
 }

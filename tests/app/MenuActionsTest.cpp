@@ -75,6 +75,8 @@ TEST_F(MenuActions, CommandsReachTheirWindowsAndServices)
     item("AppleAboutGlimmerlay")->trigger();
     EXPECT_TRUE(pnlAboutBox()->isVisible());
     EXPECT_EQ(pnlAboutBox()->Name->text(), "Glimmerlay");
+    EXPECT_EQ(pnlAboutBox()->appVer->text(), "Version " + QCoreApplication::applicationVersion());
+    EXPECT_EQ(pnlAboutBox()->size(), QSize(283, 230));
     EXPECT_EQ(pnlAboutBox()->Information->text(), "Protect Your Images\nBeautifully, Quickly and Easily with\nthe Award Winning Glimmerlay.");
 
     // The menu's check shows the window even when nothing newer exists.

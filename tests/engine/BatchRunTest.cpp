@@ -1,6 +1,8 @@
 #include "EngineTestSupport.h"
 
 #include "core/ErrorReporter.h"
+#include "engine/RunSet.h"
+#include "sets/DictValue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,7 +204,8 @@ TEST_F(EngineRun, DuplicatesAskAndNeverLoseTheExistingFile)
     writeImage("b.png", 40, 30, kGrey, "PNG");
     engine.OutPutFileFormat = 3;
     engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
-    QDir().mkpath(home.file(".local/share/Glimmerlay"));   // the user's Library folder
+    // No Library folder yet: the first backup creates it rather than falling back to Documents.
+    ASSERT_FALSE(QFileInfo::exists(home.file(".local/share/Glimmerlay")));
     auto existing = [&](const QString &name) {
         QFile f(QDir(out).filePath(name));
         f.open(QIODevice::WriteOnly);
@@ -322,8 +325,59 @@ TEST_F(EngineRun, AWatermarkTooSmallForTheImageIsReported)
     engine.CurrentWatermark = set;
     runBatch();
     ASSERT_EQ(engine.UnprocessedFilesOwnList().count(), 1);
-    EXPECT_TRUE(engine.UnprocessedFilesOwnList().rows()[0].reason.startsWith("the watermark could not be applied"));
+    const QString reason = engine.UnprocessedFilesOwnList().rows()[0].reason;
+    EXPECT_TRUE(reason.startsWith("the watermark could not be applied")) << reason.toStdString();
+    // The user learns the image's size and what the watermark needs, not an internal log line.
+    EXPECT_TRUE(reason.contains("40 × 30 pixels")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("at least 10 pixels on each side")) << reason.toStdString();
+    EXPECT_FALSE(reason.contains("ABORTING")) << reason.toStdString();
     EXPECT_EQ(outputs(), QStringList{"tinywtmk.png"});
+}
+
+TEST_F(EngineRun, SetNumbersNoControlOffersStayWithinThePicture)
+{
+    writeImage("photo.png", 60, 45, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    const struct {
+        const char *key;
+        DictValue value;
+    } hostile[] = {
+        {"WatermarkScaleWithinPercentage", 5000},
+        {"WatermarkScaleWithinPercentage", 1000000},
+        {"OffSetX", 2147483647},
+    };
+    for (const auto &h : hostile) {
+        SCOPED_TRACE(h.key);
+        const WatermarkSetPtr block = blockSet(kRed, 20, 10, 8);
+        const DictionaryPtr stored = block->Settings();
+        stored->setValue("WatermarkScaleWithinUse", true);
+        stored->setValue("WatermarkScaleWithinPercentage", 100);
+        stored->setValue(QString::fromLatin1(h.key), h.value);
+        auto set = std::make_shared<WatermarkSetObject>();
+        set->setSettings(*stored);
+        engine.CurrentWatermark = set;
+        for (const QString &f : outputs())
+            QFile::remove(QDir(out).filePath(f));
+        runBatch();
+        EXPECT_EQ(outputs(), QStringList{"photowtmk.png"});
+        EXPECT_EQ(QImage(QDir(out).filePath("photowtmk.png")).size(), QSize(60, 45));
+    }
+    for (const UnprocessedFile &u : engine.UnprocessedFilesOwnList().rows())
+        ADD_FAILURE() << u.reason.toStdString();
+}
+
+TEST_F(EngineRun, AHugeLogoIsOpenedNoLargerThanAWatermarkCanBe)
+{
+    QImage logo(6000, 300, QImage::Format_RGB32);
+    logo.fill(kRed);
+    const QString file = home.file("huge-logo.png");
+    ASSERT_TRUE(logo.save(file));
+    auto set = std::make_shared<WatermarkSetObject>();
+    set->PictureFile = FolderItem(file);
+    set->Mode = 1;
+    const Picture rendered = RenderWatermarkSet(*set);
+    EXPECT_EQ(set->Picture.size(), QSize(4096, 205));
+    EXPECT_EQ(rendered.size(), QSize(4096, 205));
 }
 
 TEST_F(EngineRun, AnExceptionStillEndsTheRunAndIsReported)

@@ -165,17 +165,48 @@ TEST_F(SetBundleTest, CraftedBundleStaysInTheSetsFolder)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/abs.bGlimmerlay")));
     EXPECT_EQ(readFile(setsFolder() + QStringLiteral("/outside.png")), "already here");
 
-    // The set with a known identifier replaced the library's set; the other
-    // points at no file of this machine.
-    EXPECT_EQ(engine->myWatermarkSets.size(), 3u);
-    const WatermarkSetPtr replaced = engine->watermarkSetFromID(pictured->ID());
-    EXPECT_EQ(replaced, pictured);
-    EXPECT_EQ(replaced->Name, QStringLiteral("evil"));
-    EXPECT_EQ(replaced->PictureFile.absolutePath(), setsFolder() + QStringLiteral("/outside-1.png"));
-    EXPECT_EQ(readFile(replaced->PictureFile.absolutePath()), "PNGBYTES");
+    // The set with a known identifier but other content is added beside the
+    // library's set, which stays as it was; the other points at no file of this machine.
+    EXPECT_EQ(engine->myWatermarkSets.size(), 4u);
+    EXPECT_EQ(engine->watermarkSetFromID(pictured->ID()), pictured);
+    EXPECT_EQ(pictured->Name, QStringLiteral("Logo"));
+    EXPECT_EQ(pictured->PictureFile.absolutePath(), picturePath);
+    const WatermarkSetPtr beside = engine->myWatermarkSets.at(2);
+    EXPECT_NE(beside->ID(), pictured->ID());
+    EXPECT_EQ(beside->Name, QStringLiteral("evil"));
+    EXPECT_EQ(beside->PictureFile.absolutePath(), setsFolder() + QStringLiteral("/outside-1.png"));
+    EXPECT_EQ(readFile(beside->PictureFile.absolutePath()), "PNGBYTES");
     const WatermarkSetPtr pointer = engine->myWatermarkSets.back();
     EXPECT_EQ(pointer->Name, QStringLiteral("abs"));
     EXPECT_TRUE(pointer->PictureFile.isNull());
+}
+
+TEST_F(SetBundleTest, ReinstallingNeverOverwritesASetTheUserChanged)
+{
+    makeLibrary();
+    const QString bundle = home.file(QStringLiteral("Resources/sample-watermarks.glsb"));
+    makeDir(QStringLiteral("Resources"));
+    engine->CreateWatermarkSetBundle(engine->myWatermarkSets, bundle);
+
+    // The user moves the text set; the picture set stays as the bundle has it.
+    text->Location = 2;
+    ASSERT_TRUE(text->Save());
+    const QByteArray userFile = readFile(setsFolder() + u'/' + text->Filename);
+    const QStringList filesBefore = setFiles();
+
+    engine->InstallSampleSet();
+    EXPECT_EQ(readFile(setsFolder() + u'/' + text->Filename), userFile);
+    EXPECT_EQ(text->Location, 2);
+    ASSERT_EQ(engine->myWatermarkSets.size(), 3u) << "only the changed set comes again, beside the user's";
+    const WatermarkSetPtr incoming = engine->myWatermarkSets.back();
+    EXPECT_NE(incoming->ID(), text->ID());
+    EXPECT_EQ(incoming->Location, 8);
+    EXPECT_EQ(setFiles().size(), filesBefore.size() + 1);
+
+    // A set file with that content imported again changes nothing.
+    engine->InstallSampleSet();
+    EXPECT_EQ(engine->myWatermarkSets.size(), 3u);
+    EXPECT_EQ(setFiles().size(), filesBefore.size() + 1);
 }
 
 TEST_F(SetBundleTest, DamagedOrDeclinedBundlesInstallNothing)

@@ -55,6 +55,39 @@ TEST_F(SetLibraryTest, ScanLoadsSetFilesOnly)
     EXPECT_EQ(engine->myWatermarkSets.front(), first);
 }
 
+TEST_F(SetLibraryTest, CopiedSetFilesWithOneIdentifierStayApart)
+{
+    // A set file copied and renamed in the file manager carries the same identifier.
+    auto a = newSet(QStringLiteral("Alpha"));
+    a->Location = 1;
+    ASSERT_TRUE(a->Save());
+    const QString original = setsFolder() + u'/' + a->Filename, copy = setsFolder() + QStringLiteral("/Copy of Alpha.glmy");
+    ASSERT_TRUE(QFile::copy(original, copy));
+    auto edited = std::make_shared<WatermarkSetObject>();
+    ASSERT_TRUE(edited->Load(FolderItem(copy)));
+    edited->Location = 5;
+    ASSERT_TRUE(edited->Save());
+
+    ASSERT_EQ(engine->OpenAllSets(false), 0);
+    ASSERT_EQ(engine->myWatermarkSets.size(), 2u);
+    std::map<QString, WatermarkSetPtr> byFile;
+    for (const auto &s : engine->myWatermarkSets)
+        byFile[s->Filename] = s;
+    ASSERT_EQ(byFile.size(), 2u);
+    EXPECT_EQ(byFile.at(a->Filename)->Location, 1);
+    EXPECT_EQ(byFile.at(QStringLiteral("Copy of Alpha.glmy"))->Location, 5);
+
+    // A save of either writes its own file only.
+    const QByteArray copyBytes = readFile(copy);
+    byFile.at(a->Filename)->Location = 3;
+    ASSERT_TRUE(byFile.at(a->Filename)->Save());
+    EXPECT_EQ(readFile(copy), copyBytes);
+    auto reread = std::make_shared<WatermarkSetObject>();
+    ASSERT_TRUE(reread->Load(FolderItem(original)));
+    EXPECT_EQ(reread->Location, 3);
+    EXPECT_EQ(setFiles().size(), 2);
+}
+
 TEST_F(SetLibraryTest, OldSetFilesAreConvertedOnceAndMovedAside)
 {
     writeLegacy(QStringLiteral("Holiday.Glimmerlay"),

@@ -29,6 +29,11 @@ TEST(StampGeometry, FitAndTiles)
     EXPECT_EQ(StampGeometry::FitToImage({1000, 600}, {50, 50}, 100), QSize(600, 600));
     EXPECT_EQ(StampGeometry::FitToImage({1000, 600}, {50, 50}, 50), QSize(300, 300));
     EXPECT_EQ(StampGeometry::FitToImage({1000, 600}, {400, 20}, 50), QSize(500, 25));
+    // Numbers no control offers stay within the image.
+    EXPECT_EQ(StampGeometry::FitToImage({600, 450}, {50, 50}, 5000), QSize(450, 450));
+    EXPECT_EQ(StampGeometry::FitToImage({600, 450}, {50, 50}, 1000000), QSize(450, 450));
+    EXPECT_EQ(StampGeometry::Offset({1000, 1000}, 2147483647), 1000);
+    EXPECT_EQ(StampGeometry::Placement(0, {1000, 1000}, {100, 100}, -7), QPoint(0, 0));
     const auto t = StampGeometry::TileGrid({1000, 600}, {300, 200});
     EXPECT_EQ(t.cols, 4);
     EXPECT_EQ(t.rows, 4);

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -132,3 +133,57 @@ TEST_F(OpenAsImage, ChecksGiveTheirReasonAndAlertOnlyWhenAsked)
 }
 
 } // namespace
+
+TEST_F(OpenAsImage, WithinASizeEveryFormatComesReduced)
+{
+    // Left half opaque red, right half fully transparent: averaging must not
+    // bleed the hidden colour into the visible one.
+    QImage half(400, 100, QImage::Format_ARGB32);
+    half.fill(qRgba(0, 0, 255, 0));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            half.setPixel(x, y, qRgba(255, 0, 0, 255));
+    QImage grey(300, 600, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QString png = dir.filePath("half.png"), greyPng = dir.filePath("grey.png"), jpg = dir.filePath("grey.jpg");
+    ASSERT_TRUE(half.save(png));
+    ASSERT_TRUE(grey.save(greyPng));
+    ASSERT_TRUE(grey.save(jpg, "JPEG", 95));
+    // Interlaced files are read whole, then reduced.
+    const QString interlaced = dir.filePath("interlaced.png");
+    if (haveTool("convert"))
+        QProcess::execute("convert", {png, "-interlace", "PNG", interlaced});
+    else
+        QFile::copy(png, interlaced);
+
+    const struct {
+        QString path;
+        int maxSide;
+        QSize expected;
+    } cases[] = {
+        {png, 40, {40, 10}},          {png, 4096, {400, 100}}, {greyPng, 60, {30, 60}},
+        {jpg, 60, {30, 60}},          {jpg, 100, {50, 100}},   {interlaced, 40, {40, 10}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(c.maxSide));
+        const Picture p = ImageFileImportAndExport::OpenAsImageWithin(c.path, c.maxSide, false);
+        ASSERT_EQ(p.size(), c.expected);
+        if (c.path == png || c.path == interlaced) {
+            EXPECT_EQ(p.image().pixel(2, 5) & 0xFFFFFF, 0xFF0000u);
+            ASSERT_TRUE(p.maskIfAny());
+            EXPECT_EQ(qGray(p.maskIfAny()->pixel(2, 5)), 0);                        // opaque
+            EXPECT_EQ(qGray(p.maskIfAny()->pixel(p.width() - 2, 5)), 255);         // transparent
+        }
+    }
+    // A broken file is refused with a reason, not read at its claimed size.
+    QByteArray damaged;
+    {
+        QFile f(png);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        damaged = f.readAll();
+    }
+    damaged.truncate(damaged.size() / 2);
+    QString reason;
+    EXPECT_TRUE(ImageFileImportAndExport::OpenAsImageWithin(write("cut.png", damaged), 40, false, &reason).isNull());
+    EXPECT_FALSE(reason.isEmpty());
+}

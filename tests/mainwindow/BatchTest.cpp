@@ -49,7 +49,7 @@ protected:
             barValues << w->pBar()->value();
         }, Qt::QueuedConnection);
         w->engine->outputfolderMain.clear();
-        DockTile::clearRecord();
+        DockTile::clearForTest();
     }
 
     bool runEnded() { return statuses.size() && statuses.last() == 0 && !w->engine->isRunning(); }
@@ -97,8 +97,8 @@ TEST_F(MainWindowBatch, ThreePhotosDroppedAndStartedComeOutWatermarked)
     EXPECT_EQ(w->pBar()->maximum(), 10);
     EXPECT_TRUE(w->dfw(0)->displayPreview().isNull());
     EXPECT_EQ(w->sttext(33)->text(), "Ready to Process");
-    EXPECT_TRUE(DockTile::current().isNull());
-    EXPECT_GE(DockTile::resetCount(), 5);   // each progress event and the end
+    EXPECT_FALSE(DockTile::state().trackShown);
+    EXPECT_GE(DockTile::state().resets, 5);   // each progress event and the end
     snapshot("after-run");
 }
 

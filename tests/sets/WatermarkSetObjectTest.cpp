@@ -155,6 +155,43 @@ TEST(WatermarkSetObject, DefaultsAndOlderKeys)
     EXPECT_TRUE(s.CreatedDate.isValid());
 }
 
+TEST(WatermarkSetObject, NumbersFromAFileStayInTheirControlsRanges)
+{
+    using W = WatermarkSetObject;
+    const struct {
+        const char *key;
+        DictValue stored;
+        int W::*field;
+        int expected;
+    } cases[] = {
+        {"WatermarkScaleWithinPercentage", 5000, &W::ScaleValue, 100},
+        {"WatermarkScaleWithinPercentage", 1000000, &W::ScaleValue, 100},
+        {"WatermarkScaleWithinPercentage", -3, &W::ScaleValue, 0},
+        {"WatermarkScaleWithinPercentage", 33, &W::ScaleValue, 33},
+        {"OffSetX", 2147483647, &W::OffSetX, 255},
+        {"OffSetX", -5, &W::OffSetX, 0},
+        {"WatermarkOffset", qint64(1) << 40, &W::OffSetX, 255},
+        {"WatermarkLocation", 9, &W::Location, 8},
+        {"WatermarkTransparency", 300, &W::Translucency, 255},
+        {"WatermarkBackgroundTransparency", -1, &W::backgroundTransluncy, 0},
+        {"watermarkrotate", 100000, &W::Rotation, 999},
+        {"watermarkrotate", -30, &W::Rotation, -30},
+        {"WatermarkMode", 7, &W::Mode, 2},
+        {"WatermarkImageRelativeLocation", 4, &W::ImageRealtiveLocation, 3},
+        {"BackGroundShape", 3, &W::backgroundShape, 2},
+        {"Effect", 11, &W::Effect, 10},
+        {"Effect", 1.0e12, &W::Effect, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        Dictionary d;
+        d.setValue(QString::fromLatin1(c.key), c.stored);
+        W s;
+        s.setSettings(d);
+        EXPECT_EQ(s.*c.field, c.expected);
+    }
+}
+
 TEST(WatermarkSetObject, NewFileNames)
 {
     const struct {

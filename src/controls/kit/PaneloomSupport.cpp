@@ -215,7 +215,7 @@ int FixedSize(int metric, QWidget *, const QString &, int)
 void DockTileReset()
 {
     NamedFunctions::require(kCarbon, QStringLiteral("RestoreApplicationDockTileImage"));
-    DockTile::reset();
+    DockTile::ResetIcon();
 }
 
 QString kThemeVisualStyleError()

@@ -72,11 +72,18 @@ void prepare(QStyleOption &option, const QWidget *widget, const QRectF &bounds, 
         option.palette.setCurrentColorGroup(QPalette::Disabled);
 }
 
+// The theme's focus ring: a soft ring in the highlight colour.
 void focusFrame(QPainter &g, const QWidget *widget, const QRectF &bounds)
 {
-    QStyleOptionFocusRect focus;
-    prepare(focus, widget, bounds.adjusted(1, 1, -1, -1), QStyle::State_Enabled | QStyle::State_HasFocus);
-    styleOf(widget)->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &g, widget);
+    const QPalette pal = widget ? widget->palette() : QApplication::palette();
+    QColor ring = pal.color(QPalette::Active, QPalette::Highlight);
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(Qt::NoBrush);
+    ring.setAlpha(200);
+    g.setPen(QPen(ring, 2));
+    g.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), 3, 3);
+    g.restore();
 }
 
 void panel(QPainter &g, const QWidget *widget, const QRectF &bounds, QStyle::State state, bool isDefault, bool bevel)
@@ -94,6 +101,26 @@ void arrow(QPainter &g, const QWidget *widget, const QRectF &box, QStyle::Primit
     QStyleOption option;
     prepare(option, widget, box, state);
     styleOf(widget)->drawPrimitive(which, &option, &g, widget);
+}
+
+// The theme's textured and inset looks show "on" as a dark body, so that the
+// white captions drawn over them stay readable.
+bool darkWhenOn(int kind)
+{
+    return kind == 31 || kind == 36;
+}
+
+void darkBody(QPainter &g, const QRectF &bounds)
+{
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(bounds.topLeft(), bounds.bottomLeft());
+    fill.setColorAt(0, QColor(0x6A, 0x6A, 0x6A));
+    fill.setColorAt(1, QColor(0x4A, 0x4A, 0x4A));
+    g.setBrush(fill);
+    g.setPen(QColor(0x30, 0x30, 0x30));
+    g.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    g.restore();
 }
 
 } // namespace
@@ -171,7 +198,10 @@ void button(QPainter &g, const QWidget *widget, const QRectF &bounds, const Them
         break;
     }
     case ButtonShape::Push:
-        panel(g, widget, bounds, state, isDefault, false);
+        if (record.value == 1 && darkWhenOn(record.kind))
+            darkBody(g, bounds);
+        else
+            panel(g, widget, bounds, state, isDefault, false);
         break;
     }
     if (record.adornment & 4)
@@ -335,7 +365,10 @@ void segment(QPainter &g, const QWidget *widget, const QRectF &bounds, const The
     prepare(option, widget, body, state);
     if (r.value == 1)
         option.state |= QStyle::State_Sunken;
-    styleOf(widget)->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &g, widget);
+    if (r.value == 1 && r.kind == 1)
+        darkBody(g, body);
+    else
+        styleOf(widget)->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &g, widget);
     if (r.adornment & 16) {
         const QPalette pal = widget ? widget->palette() : QApplication::palette();
         g.setPen(pal.color(QPalette::Dark));
@@ -344,6 +377,11 @@ void segment(QPainter &g, const QWidget *widget, const QRectF &bounds, const The
     if (r.adornment & 4)
         focusFrame(g, widget, bounds.adjusted(1, 1, -1, -1));
     g.restore();
+}
+
+void focusRing(QPainter &g, const QWidget *widget, const QRectF &bounds)
+{
+    focusFrame(g, widget, bounds);
 }
 
 } // namespace ThemeDraw

@@ -54,4 +54,5 @@ void track(QPainter &g, const QWidget *widget, const ThemeTrackRecord &record, c
 void tickMarks(QPainter &g, const QWidget *widget, const ThemeTrackRecord &record, int count);
 void paneSplitter(QPainter &g, const QWidget *widget, const QRectF &bounds, int state);
 void segment(QPainter &g, const QWidget *widget, const QRectF &bounds, const ThemeSegmentRecord &record);
+void focusRing(QPainter &g, const QWidget *widget, const QRectF &bounds);
 } // namespace ThemeDraw

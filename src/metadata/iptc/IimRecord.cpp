@@ -6,13 +6,13 @@
 
 namespace Iim {
 
-QList<DataSet> parse(const QByteArray &block)
+QList<DataSet> parse(const QByteArray &block, bool emptyAtEnd)
 {
     QList<DataSet> out;
     ByteReader in(block, ByteOrder::Big);
     const uint64_t size = in.size();
     uint64_t p = 0;
-    while (p + 5 < size) {
+    while (p + 5 < size || (emptyAtEnd && p + 5 == size)) {
         DataSet ds;
         ds.marker = int16_t(in.u16At(size_t(p)));
         ds.number = in.u8At(size_t(p + 2));
@@ -34,6 +34,8 @@ QList<DataSet> parse(const QByteArray &block)
         const uint64_t available = dataStart < size ? size - dataStart : 0;
         const uint64_t taken = qMin(length, available);
         ds.data = block.mid(qsizetype(qMin(dataStart, size)), qsizetype(taken));
+        ds.offset = qsizetype(p);
+        ds.size = qsizetype(qMin(dataStart, size) + taken - p);
         out.append(ds);
         p = dataStart + length;
     }

@@ -22,13 +22,16 @@ struct DataSet {
     uint8_t number = 0;     // dataset number
     int64_t length = 0;     // the length as the record gives it (never negative)
     QByteArray data;        // the data, cut at the end of the block
+    qsizetype offset = 0;   // where the dataset begins in the block
+    qsizetype size = 0;     // its header and data as they stand in the block
     bool isRecord(uint8_t record) const { return uint16_t(marker) == (uint16_t(kTagMarker) << 8 | record); }
 };
 
 // Every dataset of `block` in order. A dataset is read while at least one byte
-// follows its 5-byte header; a length that runs past the end gets the bytes up to
-// the end, and the walk then stops. Never reads outside the block.
-QList<DataSet> parse(const QByteArray &block);
+// follows its 5-byte header (with `emptyAtEnd`, an empty dataset that ends the
+// block is read too); a length that runs past the end gets the bytes up to the
+// end, and the walk then stops. Never reads outside the block.
+QList<DataSet> parse(const QByteArray &block, bool emptyAtEnd = false);
 
 // Whether the record declares UTF-8 through dataset 1:90.
 bool declaresUtf8(const QList<DataSet> &dataSets);

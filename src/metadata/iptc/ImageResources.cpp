@@ -59,4 +59,16 @@ QByteArray serialize(const QList<Block> &blocks)
     return out;
 }
 
+QList<QByteArray> jpegSegmentContents(const QByteArray &run, qsizetype maxContent)
+{
+    const qsizetype room = maxContent - kJpegSignature.size();
+    QList<QByteArray> contents;
+    qsizetype at = 0;
+    do {
+        contents.append(kJpegSignature + run.mid(at, room));
+        at += room;
+    } while (at < run.size());
+    return contents;
+}
+
 } // namespace ImageResources

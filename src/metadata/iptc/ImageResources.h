@@ -25,4 +25,13 @@ QList<Block> parse(const QByteArray &run);
 QByteArray serialize(const Block &block);
 QByteArray serialize(const QList<Block> &blocks);
 
+// A JPEG carries a run of blocks in APP13 segments that each begin with this
+// signature; one run may continue from segment to segment, cutting a block
+// anywhere, so the contents are joined before they are parsed.
+inline const QByteArray kJpegSignature = QByteArray("Photoshop 3.0\0", 14);
+
+// The contents of the APP13 segments that hold `run`: the signature and as much
+// of the run as fits each segment's content of at most `maxContent` bytes.
+QList<QByteArray> jpegSegmentContents(const QByteArray &run, qsizetype maxContent = 65533);
+
 } // namespace ImageResources

@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <vector>
 
@@ -109,13 +110,16 @@ int iimDatasetNumber(const QString &key)
     return number <= 255 ? number : -1;
 }
 
-bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &error)
+namespace {
+
+// The user's values as the datasets they become, in ascending dataset order.
+struct UserDataset {
+    int number;
+    QList<QString> lines;
+};
+
+bool userDatasets(const IPTCDictionary &values, std::vector<UserDataset> &out, QString &error)
 {
-    struct Field {
-        int number;
-        QString text;
-    };
-    std::vector<Field> fields;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const int number = iimDatasetNumber(it.key().trimmed());
         if (number < 0) {
@@ -125,33 +129,162 @@ bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &e
         }
         if (number == 0)
             continue; // the record version is always written by us
-        fields.push_back({number, it.value()});
+        const IIMDatasetInfo *info = iimDatasetInfo(number);
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        QList<QString> lines = info && info->repeatable ? it.value().split(lineBreak, Qt::SkipEmptyParts)
+                                                        : QList<QString>{it.value()};
+        lines.removeAll(QString());
+        if (!lines.isEmpty())
+            out.push_back({number, lines});
     }
     // Ascending dataset order, as the standard recommends; equal numbers (keys "25"
     // and "025") keep the dictionary's order.
-    std::stable_sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) { return a.number < b.number; });
+    std::stable_sort(out.begin(), out.end(), [](const UserDataset &a, const UserDataset &b) { return a.number < b.number; });
+    return true;
+}
 
+// One user dataset's bytes: UTF-8 (or Latin-1 for a record that holds Latin-1
+// text), cut at a character to the standard's largest size.
+bool encodeUserDataset(const UserDataset &field, bool utf8, QByteArray &out, QString &error)
+{
+    const IIMDatasetInfo *info = iimDatasetInfo(field.number);
+    for (const QString &line : field.lines) {
+        const qsizetype limit = info ? info->maxBytes : kLargestPlainLength + 1;
+        const bool latin1 = !utf8 && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+        const QByteArray data = latin1 ? line.toLatin1().left(limit) : utf8Within(line, limit);
+        if (data.size() > kLargestPlainLength) {
+            error = Localized("JPEGMetaData.kIPTCValueTooLong",
+                              QStringLiteral("The IPTC value of dataset <number> is too long."))
+                        .replace(QStringLiteral("<number>"), QString::number(field.number));
+            return false;
+        }
+        out += Iim::dataSet(2, uint8_t(field.number), data);
+    }
+    return true;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);   // decodes only when made a string
+    Q_UNUSED(text);
+    return !utf8.hasError();
+}
+
+} // namespace
+
+bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &error)
+{
+    std::vector<UserDataset> fields;
+    if (!userDatasets(values, fields, error))
+        return false;
     record = Iim::dataSet(Iim::kEnvelopeRecord, 0, QByteArray("\x00\x04", 2))   // envelope record version 4
            + Iim::dataSet(Iim::kEnvelopeRecord, Iim::kCodedCharacterSet, Iim::kUtf8Designation)
            + Iim::dataSet(2, 0, QByteArray("\x00\x02", 2));                   // application record version 2
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    for (const Field &field : fields) {
-        const IIMDatasetInfo *info = iimDatasetInfo(field.number);
-        const QStringList lines = info && info->repeatable ? field.text.split(lineBreak, Qt::SkipEmptyParts)
-                                                           : QStringList{field.text};
-        for (const QString &line : lines) {
-            if (line.isEmpty())
-                continue;
-            const QByteArray data = utf8Within(line, info ? info->maxBytes : kLargestPlainLength + 1);
-            if (data.size() > kLargestPlainLength) {
-                error = Localized("JPEGMetaData.kIPTCValueTooLong",
-                                  QStringLiteral("The IPTC value of dataset <number> is too long."))
-                            .replace(QStringLiteral("<number>"), QString::number(field.number));
-                return false;
-            }
-            record += Iim::dataSet(2, uint8_t(field.number), data);
+    for (const UserDataset &field : fields)
+        if (!encodeUserDataset(field, true, record, error))
+            return false;
+    return true;
+}
+
+bool mergeIIMRecord(const QByteArray &source, const IPTCDictionary &values, QByteArray &record, QString &error,
+                    bool placeValues)
+{
+    // Only well-formed datasets travel; what follows the first byte that opens
+    // none (padding, as a rule) is no dataset.
+    QList<Iim::DataSet> sets = Iim::parse(source, true);
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        if ((uint16_t(sets[i].marker) >> 8) != Iim::kTagMarker || qint64(sets[i].data.size()) != sets[i].length) {
+            sets.resize(i);
+            break;
         }
     }
+    if (sets.isEmpty()) {
+        if (placeValues)
+            return buildIIMRecord(values, record, error);
+        record.clear();
+        return true;
+    }
+
+    std::vector<UserDataset> fields;
+    if (!userDatasets(values, fields, error))
+        return false;
+    const bool declaredUtf8 = Iim::declaresUtf8(sets);
+    bool sourceUtf8 = true;
+    for (const Iim::DataSet &ds : sets) {
+        if (ds.isRecord(2) && ds.number != 0) {
+            sourceUtf8 = sourceUtf8 && isUtf8(ds.data);
+        }
+    }
+    // The user's text goes in the record's own character set: UTF-8 unless the
+    // source holds text that is not (Latin-1, as older writers leave it).
+    const bool utf8 = declaredUtf8 || sourceUtf8;
+    QList<QByteArray> encoded;
+    bool userAscii = true;
+    for (const UserDataset &field : fields) {
+        QByteArray bytes;
+        if (!encodeUserDataset(field, utf8, bytes, error))
+            return false;
+        userAscii = userAscii && isAscii(bytes);
+        encoded.append(placeValues ? bytes : QByteArray());
+    }
+    // A declaration is added (or one for another set replaced) only when the
+    // user's text needs it and the source's text reads the same under it.
+    const bool declare = placeValues && !declaredUtf8 && sourceUtf8 && !userAscii;
+
+    record.clear();
+    qsizetype envelopeEnd = 0;   // where the envelope's last dataset ends in the new record
+    bool declared = false;
+    bool sawApplicationRecord = false;
+    size_t next = 0;             // the next user dataset to place
+    std::vector<bool> placed(fields.size(), false);
+    auto placeUpTo = [&](int below) {
+        for (; next < fields.size() && fields[next].number < below; ++next)
+            if (!placed[next]) {
+                record += encoded[qsizetype(next)];
+                placed[next] = true;
+            }
+    };
+    for (const Iim::DataSet &ds : sets) {
+        const uint8_t recordNumber = uint8_t(uint16_t(ds.marker) & 0xFF);
+        if (recordNumber == 2) {
+            sawApplicationRecord = true;
+            const auto own = std::find_if(fields.begin(), fields.end(),
+                                          [&](const UserDataset &f) { return f.number == ds.number; });
+            if (own != fields.end()) {
+                const size_t i = size_t(own - fields.begin());
+                if (!placed[i]) {
+                    record += encoded[qsizetype(i)];
+                    placed[i] = true;
+                }
+                continue;   // the user's values replace every dataset of that number
+            }
+            if (ds.number != 0)
+                placeUpTo(ds.number);
+        } else if (recordNumber > 2) {
+            if (!sawApplicationRecord && placeValues && next < fields.size())
+                record += Iim::dataSet(2, 0, QByteArray("\x00\x02", 2));
+            sawApplicationRecord = true;
+            placeUpTo(256);
+        } else if (recordNumber == Iim::kEnvelopeRecord && ds.number == Iim::kCodedCharacterSet && declare) {
+            record += Iim::dataSet(Iim::kEnvelopeRecord, Iim::kCodedCharacterSet, Iim::kUtf8Designation);
+            declared = true;
+            continue;
+        }
+        record += source.mid(ds.offset, ds.size);
+        if (recordNumber < 2)
+            envelopeEnd = record.size();
+    }
+    if (!sawApplicationRecord && placeValues && next < fields.size())
+        record += Iim::dataSet(2, 0, QByteArray("\x00\x02", 2));
+    placeUpTo(256);
+    if (declare && !declared)
+        record.insert(envelopeEnd, Iim::dataSet(Iim::kEnvelopeRecord, Iim::kCodedCharacterSet, Iim::kUtf8Designation));
     return true;
 }
 

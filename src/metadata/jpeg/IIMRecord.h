@@ -31,6 +31,16 @@ int iimDatasetNumber(const QString &key);
 // key is not a dataset number or a value cannot be held by one dataset.
 bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &error);
 
+// `source`, an IIM stream, with the user's values in it: each dataset the values
+// name replaces every dataset of that number (in place of the first, or in
+// ascending order when the source has none); every other dataset of the source
+// travels byte for byte. The user's text is cut as buildIIMRecord cuts it, in
+// UTF-8 unless the source's text is another set; a UTF-8 declaration is added
+// when the user's text needs one. A source without datasets gives buildIIMRecord's
+// record. Without `placeValues` the datasets the values name are only taken out.
+bool mergeIIMRecord(const QByteArray &source, const IPTCDictionary &values, QByteArray &record, QString &error,
+                    bool placeValues = true);
+
 // Record-2 datasets of an IIM stream: repeated datasets joined by a carriage
 // return in stream order. Texts are read as UTF-8 when the envelope declares it
 // or the bytes are valid UTF-8, otherwise byte for byte (Latin-1).

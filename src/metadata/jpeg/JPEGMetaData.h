@@ -29,11 +29,13 @@ public:
     explicit JPEGMetaData(const QString &file = QString());
     virtual ~JPEGMetaData() = default;
 
-    // Puts the values of IPTCData into File as its one Photoshop APP13 segment:
-    // the IPTC resource is replaced, the segment's other resources are kept, further
-    // Photoshop APP13 segments are folded into it; a file without one gets it after
-    // the start of image (after APP0 when APP0 follows it). False with ErrorMessage
-    // when anything fails; the file is then unchanged.
+    // Puts the values of IPTCData into File's IPTC record: each dataset they name
+    // replaces the record's datasets of that number, every other dataset stays byte
+    // for byte, and the record's digest resource is brought up to date. The file's
+    // Photoshop APP13 segments, read as one run, are written back as one run (in as
+    // many segments as it needs) in place of the first; the other resources are
+    // kept. A file without one gets it after its last APP0 segment (or the start of
+    // image). False with ErrorMessage when anything fails; the file is then unchanged.
     bool WriteIPTC();
     // Reads the first APP13 segment into RawIPTC and its IPTC record into IPTCData
     // (a repeated dataset's values joined by a carriage return). False only when the

@@ -6,14 +6,15 @@
 #include "core/SafeFile.h"
 #include "metadata/jpeg/JPEGSegments.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 #include "metadata/iptc/ImageResources.h"
 
 namespace {
 
-// Every Photoshop APP13 payload begins with it.
-const QByteArray kPhotoshopIdentifier("Photoshop 3.0\0", 14);
+const QByteArray &kPhotoshopIdentifier = ImageResources::kJpegSignature;
 constexpr uint16_t kIPTCResourceId = 0x0404;
+constexpr uint16_t kIPTCDigestId = 0x0425;
 
 bool sameBlock(const ImageResources::Block &a, const ImageResources::Block &b)
 {
@@ -69,37 +70,53 @@ bool JPEGMetaData::WriteIPTC()
     if (!readJPEGForRewrite(File, file, header, reason))
         return fail(reason);
 
-    // Keep every other resource of the old segments; the IPTC record takes the
-    // place of the first old one. Copies of one resource in several segments are
-    // kept once.
+    // Keep every other resource of the old segments, read as one run. Copies of
+    // one resource in several segments are kept once.
     dp.step(QStringLiteral("Building the APP13 segment"));
     const PhotoshopSegments old = photoshopSegments(file, header);
     QList<ImageResources::Block> resources;
+    QList<QByteArray> records;    // the source's records, each once
     qsizetype iptcAt = -1;
     for (const ImageResources::Block &resource : old.resources) {
+        if (std::any_of(resources.begin(), resources.end(), [&](const auto &kept) { return sameBlock(kept, resource); })
+            || (isIPTC(resource) && records.contains(resource.data)))
+            continue;
+        // The user's fields go into the first record, and no further record keeps
+        // an old value of them; every other dataset stays as it is.
         if (isIPTC(resource)) {
-            if (iptcAt < 0)
+            records.append(resource.data);
+            QByteArray merged;
+            if (!mergeIIMRecord(resource.data, *IPTCData, merged, reason, iptcAt < 0))
+                return fail(reason);
+            if (iptcAt < 0) {
                 iptcAt = resources.size();
-        } else if (std::none_of(resources.begin(), resources.end(),
-                                [&](const auto &kept) { return sameBlock(kept, resource); })) {
+                record = merged;
+            }
+            resources.append(resource);
+            resources.last().data = merged;
+        } else {
             resources.append(resource);
         }
     }
-    resources.insert(iptcAt < 0 ? 0 : iptcAt, ImageResources::Block{"8BIM", kIPTCResourceId, {}, record});
-    const QByteArray payload = kPhotoshopIdentifier + ImageResources::serialize(resources);
-    if (payload.size() + 2 > 0xFFFF)
-        return fail(Localized("JPEGMetaData.kAPP13TooLarge",
-                              QStringLiteral("The IPTC values and the image's other Photoshop data do not fit "
-                                             "in one JPEG segment.")));
-    ByteWriter segment;
-    segment.u16(0xFFED);
-    segment.u16(uint16_t(payload.size() + 2));
-    segment.append(payload);
-    RawIPTC = segment.bytes();
+    if (iptcAt < 0)
+        resources.prepend(ImageResources::Block{"8BIM", kIPTCResourceId, {}, record});
+    // The digest of the record tells readers whether it still matches the XMP.
+    for (ImageResources::Block &resource : resources)
+        if (resource.signature == "8BIM" && resource.id == kIPTCDigestId)
+            resource.data = QCryptographicHash::hash(record, QCryptographicHash::Md5);
+
+    RawIPTC.clear();
+    for (const QByteArray &content : ImageResources::jpegSegmentContents(ImageResources::serialize(resources))) {
+        ByteWriter segment;
+        segment.u16(0xFFED);
+        segment.u16(uint16_t(content.size() + 2));
+        segment.append(content);
+        RawIPTC += segment.bytes();
+    }
 
     QByteArray rewritten;
     if (old.segments.isEmpty()) {
-        const qsizetype head = headSize(header);
+        const qsizetype head = afterLastAPP0(header);
         rewritten = file.left(head) + RawIPTC + file.mid(head);
     } else {
         qsizetype from = 0;

@@ -115,6 +115,15 @@ qsizetype headSize(const JPEGHeader &header)
     return 2;
 }
 
+qsizetype afterLastAPP0(const JPEGHeader &header)
+{
+    qsizetype at = 2;
+    for (const JPEGSegment &segment : header.segments)
+        if (segment.marker == 0xE0)
+            at = segment.end();
+    return at;
+}
+
 QString quotedFileName(const QString &path)
 {
     return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');

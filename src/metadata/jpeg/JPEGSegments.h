@@ -48,6 +48,10 @@ bool readJPEGForRewrite(const QString &path, QByteArray &file, JPEGHeader &heade
 // APP0 segment when one follows it directly.
 qsizetype headSize(const JPEGHeader &header);
 
+// Where a new APP13 goes: after the last APP0 segment (JFIF, JFXX, CIFF), whose
+// readers look for them first; right after the start of image when there is none.
+qsizetype afterLastAPP0(const JPEGHeader &header);
+
 // Whether a writer may replace the file: it is named, exists and may be written.
 // Otherwise false with the reason.
 bool checkWritableFile(const QString &path, QString &reason);

@@ -143,4 +143,7 @@ private:
     // Guards of one read: IFDs already read, and the nesting of IFD and resource reads.
     std::set<uint64_t> m_readIfds;
     int m_depth = 0;
+    // Bytes of IFD values one read may still decode. Entries can all point at the
+    // same bytes; this keeps what they cost to the order of the file's own size.
+    uint64_t m_valueBudget = 0;
 };

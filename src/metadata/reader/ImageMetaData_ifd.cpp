@@ -170,8 +170,15 @@ bool ImageMetaData::ReadBlock(ByteReader &in, int blockType)
             skipEntry(QStringLiteral("values outside the data"));
             continue;
         }
+        if (byteLength > m_valueBudget) {
+            skipEntry(QStringLiteral("more values than the file holds"));
+            continue;
+        }
+        m_valueBudget -= byteLength;
         ByteReader values(in.data() + valueAt, size_t(byteLength), in.order());
         TagValueList list;
+        if (size > 1)
+            list.reserve(qsizetype(n));
         switch (type) {
         case 1: case 6: case 7: list.append(TagValue(values.bytes(size_t(n)))); break;
         case 2: list.append(TagValue(asciiText(values.bytes(size_t(n))))); break;

@@ -19,7 +19,9 @@ namespace {
 
 constexpr char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";
 const QByteArray kExifHeader("Exif\0\0", 6);
-const QByteArray kPhotoshopHeader("Photoshop 3.0", 14);
+const QByteArray &kPhotoshopHeader = ImageResources::kJpegSignature;
+// Resources with a new thumbnail longer than this lose the thumbnail instead.
+constexpr qsizetype kMaxPhotoshopRun = 16 * JpegSegments::kMaxContent;
 constexpr QSize kThumbnailBox(160, 120);
 
 QByteArray readWhole(const QString &path)
@@ -278,6 +280,19 @@ QByteArray ImageMetaData::restoredJpeg(const QByteArray &output, const RestoredI
     else if (layout.components == 1)
         transform = 0;
 
+    QByteArray photoshopRun;
+    for (ByteReader in(RAWMetaData, ByteOrder::Big); in.remaining() >= 4;) {
+        in.skip(1);
+        const uint8_t marker = in.u8();
+        const uint16_t length = in.u16();
+        if (length < 2 || !in.has(length - 2u))
+            break;
+        const QByteArray content = in.bytes(length - 2u);
+        if (marker == 0xED && content.startsWith(kPhotoshopHeader))
+            photoshopRun += content.mid(kPhotoshopHeader.size());
+    }
+    bool photoshopDone = false;
+
     QByteArray meta;
     bool sourceAdobe = false;
     ByteReader in(RAWMetaData, ByteOrder::Big);
@@ -307,9 +322,15 @@ QByteArray ImageMetaData::restoredJpeg(const QByteArray &output, const RestoredI
             // Describes images stored after the original's end; the output has none.
             continue;
         } else if (marker == 0xED && content.startsWith(kPhotoshopHeader)) {
-            const qsizetype room = JpegSegments::kMaxContent - kPhotoshopHeader.size();
-            content = kPhotoshopHeader
-                      + patchedResources(content.mid(kPhotoshopHeader.size()), size, image.upright, thumbnail, room);
+            // The run of resources may continue from segment to segment: it is
+            // patched whole and written back in the place of its first segment.
+            if (photoshopDone)
+                continue;
+            photoshopDone = true;
+            const QByteArray run = patchedResources(photoshopRun, size, image.upright, thumbnail, kMaxPhotoshopRun);
+            for (const QByteArray &part : ImageResources::jpegSegmentContents(run))
+                meta += JpegSegments::segment(0xED, part);
+            continue;
         } else if (marker == 0xEE) {
             sourceAdobe = true;
             if (content.size() >= 12 && transform >= 0)

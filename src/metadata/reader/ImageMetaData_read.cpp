@@ -6,6 +6,8 @@
 #include "metadata/exif/DCTProfileObject.h"
 #include "metadata/exif/ImageSummaryObject.h"
 #include "metadata/exif/JFIFDataObject.h"
+#include "metadata/iptc/ImageResources.h"
+#include "metadata/reader/JpegSegments.h"
 #include "metadata/reader/MacRoman.h"
 #include "metadata/reader/XmpDocument.h"
 #include "metadata/tags/TIFFDataObject.h"
@@ -19,6 +21,8 @@ namespace {
 // The identifier that opens an XMP APP1 segment (followed by one zero byte).
 constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
 constexpr int kXmpNamespaceLength = 28;
+// IFD value bytes a read may decode beyond the size of its file.
+constexpr uint64_t kValueBudgetSlack = 64 * 1024;
 
 QString latin1Upto(const QByteArray &bytes)
 {
@@ -56,6 +60,25 @@ private:
     const char *m_data = "";
     size_t m_size = 0;
 };
+
+// The resources of every Photoshop APP13 segment of the JPEG that `in` reads,
+// joined; a null array when one segment holds them all, which is then read in
+// place so that offsets stay those of the file.
+QByteArray photoshopRun(const ByteReader &in)
+{
+    const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(in.data()), qsizetype(in.size()));
+    QByteArray run;
+    int count = 0;
+    for (const JpegSegments::Segment &s : JpegSegments::walk(file).segments) {
+        if (s.marker != 0xED || s.contentSize() < ImageResources::kJpegSignature.size()
+            || file.mid(s.contentOffset(), ImageResources::kJpegSignature.size()) != ImageResources::kJpegSignature)
+            continue;
+        ++count;
+        run += file.mid(s.contentOffset() + ImageResources::kJpegSignature.size(),
+                        s.contentSize() - ImageResources::kJpegSignature.size());
+    }
+    return count > 1 ? run : QByteArray();
+}
 
 } // namespace
 
@@ -96,6 +119,7 @@ void ImageMetaData::ReadFile(const QString &file, bool stopAfterTIFF)
     mMyFile = path;
     m_readIfds.clear();
     m_depth = 0;
+    m_valueBudget = uint64_t(bytes.size()) + kValueBudgetSlack;
     AppendToStringResult(QStringLiteral("Reading file: ") + path);
 
     QString tag;
@@ -105,6 +129,7 @@ void ImageMetaData::ReadFile(const QString &file, bool stopAfterTIFF)
     size_t lastCode = 0;
     bool first = true;
     bool aborted = false;
+    bool photoshopRead = false;
 
     try {
         while (true) {
@@ -204,7 +229,17 @@ void ImageMetaData::ReadFile(const QString &file, bool stopAfterTIFF)
                 }
                 in.seek(end);
             } else if (tag == QLatin1String("4D4D") || tag == QLatin1String("4949")) {
-                const Walk next = readTiffBlock(in, tag, exifSegment ? n : 0, exifSegment, stopAfterTIFF, tag);
+                Walk next;
+                if (exifSegment) {
+                    // Exif values lie inside their APP1 segment: offsets stay those
+                    // of the file, but nothing past the segment is read.
+                    ByteReader segment(in.data(), qMin(size_t(exifSegmentEnd), in.size()), ByteOrder::Big);
+                    segment.seek(in.pos());
+                    next = readTiffBlock(segment, tag, n, true, stopAfterTIFF, tag);
+                    in.seek(qMin(size_t(exifSegmentEnd), in.size()));
+                } else {
+                    next = readTiffBlock(in, tag, 0, false, stopAfterTIFF, tag);
+                }
                 exifSegment = false;
                 if (next == Walk::Abort) {
                     aborted = true;
@@ -221,8 +256,20 @@ void ImageMetaData::ReadFile(const QString &file, bool stopAfterTIFF)
                 n = qsizetype(length) - 2;
                 const size_t s = in.pos();
                 const size_t end = s + size_t(qMax<qsizetype>(n, 0));
-                if (n >= 14 && in.bytes(14) == QByteArray("Photoshop 3.0\0", 14))
-                    ReadPhotoshopBlock(in, end);
+                if (n >= 14 && in.bytes(14) == ImageResources::kJpegSignature && !photoshopRead) {
+                    // One run of resources may continue over several segments: all
+                    // of them are read here as one, and none of them again.
+                    photoshopRead = true;
+                    const QByteArray run = photoshopRun(in);
+                    if (run.isNull()) {
+                        ByteReader segment(in.data(), qMin(end, in.size()), ByteOrder::Big);
+                        segment.seek(in.pos());
+                        ReadPhotoshopBlock(segment, end);
+                    } else {
+                        ByteReader joined(run, ByteOrder::Big);
+                        ReadPhotoshopBlock(joined, uint64_t(run.size()));
+                    }
+                }
                 in.seek(end);
             } else if (tag == QLatin1String("FFEE")) {
                 const uint16_t length = in.u16();

@@ -153,27 +153,13 @@ QByteArray iccSegments(const QByteArray &profile)
     return out;
 }
 
-// Image resources in as many APP13 segments as they need; each segment holds
-// whole blocks.
+// Image resources in as many APP13 segments as they need; a block longer than
+// one segment continues in the next.
 QByteArray photoshopSegments(const QByteArray &resources)
 {
-    const QByteArray header("Photoshop 3.0", 14);
     QByteArray out;
-    QByteArray content = header;
-    for (const ImageResources::Block &block : ImageResources::parse(resources)) {
-        const QByteArray bytes = ImageResources::serialize(block);
-        if (header.size() + bytes.size() > JpegSegments::kMaxContent) {
-            ErrorReporter::LogItem(QStringLiteral("Image resource %1 too large for a JPEG segment; not written.")
-                                       .arg(block.id, 4, 16, QLatin1Char('0')));
-            continue;
-        }
-        if (content.size() + bytes.size() > JpegSegments::kMaxContent) {
-            out += JpegSegments::segment(0xED, content);
-            content = header;
-        }
-        content += bytes;
-    }
-    out += JpegSegments::segment(0xED, content);
+    for (const QByteArray &content : ImageResources::jpegSegmentContents(resources))
+        out += JpegSegments::segment(0xED, content);
     return out;
 }
 

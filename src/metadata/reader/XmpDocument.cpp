@@ -1,7 +1,21 @@
 #include "metadata/reader/XmpDocument.h"
 
+#include "core/ErrorReporter.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+XmlNode::~XmlNode()
+{
+    std::vector<std::unique_ptr<XmlNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<XmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<XmlNode> &child : node->m_children)
+            pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 XmlNode *XmlNode::nextSibling() const
 {
@@ -77,9 +91,16 @@ bool XmpDocument::load(const QByteArray &packet)
     QXmlStreamReader in(packet);
     in.setNamespaceProcessing(false);
     XmlNode *current = &m_root;
+    int depth = 0;
     while (!in.atEnd()) {
         switch (in.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxDepth) {
+                m_error = QStringLiteral("XMP packet nested deeper than %1 elements").arg(kMaxDepth);
+                ErrorReporter::LogItem(m_error + QStringLiteral("; not read."));
+                m_root.m_children.clear();
+                return false;
+            }
             auto node = std::make_unique<XmlNode>();
             node->kind = XmlNode::Kind::Element;
             node->name = in.qualifiedName().toString();
@@ -92,6 +113,7 @@ bool XmpDocument::load(const QByteArray &packet)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (current->m_parent)
                 current = current->m_parent;
             break;

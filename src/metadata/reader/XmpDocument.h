@@ -14,6 +14,12 @@ class XmlNode {
 public:
     enum class Kind { Element, Text, ProcessingInstruction };
 
+    XmlNode() = default;
+    XmlNode(const XmlNode &) = delete;
+    XmlNode &operator=(const XmlNode &) = delete;
+    // Frees the subtree without recursion, however deep it is.
+    ~XmlNode();
+
     Kind kind = Kind::Element;
     // Element: the qualified name as written ("x:xmpmeta"); text: "#text";
     // processing instruction: its target ("xpacket").
@@ -43,9 +49,12 @@ private:
 class XmpDocument {
 public:
     static constexpr qsizetype kMaxPacketSize = 16 * 1024 * 1024;
+    // Real packets nest a dozen levels; deeper ones are refused.
+    static constexpr int kMaxDepth = 256;
 
-    // Parses the packet. False when it is not well-formed or too large; the
-    // nodes read before the failure stay.
+    // Parses the packet. False when it is not well-formed, too large or nested
+    // deeper than kMaxDepth; the nodes read before the failure stay, except for
+    // a packet nested too deep, which keeps none.
     bool load(const QByteArray &packet);
     QString errorString() const { return m_error; }
 

@@ -62,8 +62,9 @@ TEST(CaptionLayout, BlockPlacement)
         EXPECT_EQ(l.textX, c.textX) << c.name;
         EXPECT_EQ(l.textTop, c.textTop) << c.name;
         EXPECT_EQ(l.baseline, c.textTop + 12) << c.name;
-        if (l.hasIcon)
+        if (l.hasIcon) {
             EXPECT_EQ(l.iconAt, QPoint(c.iconX, c.iconY)) << c.name;
+        }
     }
 }
 

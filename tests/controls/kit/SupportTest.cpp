@@ -129,11 +129,11 @@ TEST(PaneloomSupport, MetricsThemeAndDockTile)
     EXPECT_EQ(FixedSize(-7), 0);
     EXPECT_TRUE(isUsingVisualTheme());
 
-    DockTile::clearRecord();
-    DockTile::draw(QImage(4, 4, QImage::Format_RGB32));
+    DockTile::clearForTest();
+    DockTile::DrawProgressTrack(1, 4);
     DockTileReset();
-    EXPECT_EQ(DockTile::resetCount(), 1);
-    EXPECT_TRUE(DockTile::current().isNull());
+    EXPECT_EQ(DockTile::state().resets, 1);
+    EXPECT_FALSE(DockTile::state().trackShown);
 
     // Functions looked up by name fail at the call when missing.
     NamedFunctions::setAvailable(QStringLiteral("Carbon"), QStringLiteral("GetThemeMetric"), false);

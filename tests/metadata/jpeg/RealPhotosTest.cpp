@@ -111,7 +111,8 @@ QStringList photos()
 } // namespace
 
 // The user's IPTC fields written into real photos read back the same in two other
-// readers and in ours; one APP13 results; the image data is untouched.
+// readers and in ours, beside every dataset of the source they do not name; one
+// APP13 results; the image data is untouched; the digest stays current.
 TEST(WriteIPTCRealPhotos, ReadBackByOtherReaders)
 {
     if (!haveTool("exiftool") || !haveTool("exiv2"))
@@ -122,7 +123,10 @@ TEST(WriteIPTCRealPhotos, ReadBackByOtherReaders)
         const QByteArray original = readAll(source);
         ASSERT_FALSE(original.isEmpty());
         const QString path = writeFile(dir, "photo.jpg", original);
-        const QJsonObject photoshopBefore = exiftool(path, "Photoshop");
+        QJsonObject photoshopBefore = exiftool(path, "Photoshop");
+        const auto datasetsBefore = exiv2Datasets(path);
+        JPEGMetaData sourceReader(path);
+        ASSERT_TRUE(sourceReader.ReadIPTC());
 
         JPEGMetaData meta;
         meta.File = path;
@@ -136,7 +140,12 @@ TEST(WriteIPTCRealPhotos, ReadBackByOtherReaders)
         const qsizetype dqtBefore = firstDQT(source), dqtAfter = firstDQT(path);
         ASSERT_GT(dqtBefore, 0);
         EXPECT_TRUE(readAll(path).mid(dqtAfter) == original.mid(dqtBefore)) << "image data from the first DQT on";
-        EXPECT_EQ(exiftool(path, "Photoshop"), photoshopBefore) << "other image resources kept";
+        QJsonObject photoshopAfter = exiftool(path, "Photoshop");
+        EXPECT_EQ(photoshopAfter.contains("IPTCDigest"), photoshopBefore.contains("IPTCDigest"));
+        photoshopAfter.remove("IPTCDigest");
+        photoshopBefore.remove("IPTCDigest");
+        EXPECT_EQ(photoshopAfter, photoshopBefore) << "other image resources kept";
+        EXPECT_FALSE(run("exiftool", {"-validate", "-warning", "-a", path}).contains("IPTCDigest is not current"));
 
         const QJsonObject iptc = exiftool(path, "IPTC");
         const auto datasets = exiv2Datasets(path);
@@ -150,12 +159,21 @@ TEST(WriteIPTCRealPhotos, ReadBackByOtherReaders)
         }
         EXPECT_EQ(iptc.value("DateCreated").toString(), "2008:05:07");
         EXPECT_EQ(iptc.value("CodedCharacterSet").toString(), "UTF8");
-        EXPECT_EQ(datasets.value("Iptc.Application2.RecordVersion"), QStringList{"2"});
+        EXPECT_EQ(datasets.value("Iptc.Application2.RecordVersion"),
+                  datasetsBefore.value("Iptc.Application2.RecordVersion", QStringList{"2"}));
+        QStringList userKeys{"Iptc.Application2.DateCreated"};
+        for (const Field &f : fields())
+            userKeys.append(f.exiv2Key);
+        for (auto it = datasetsBefore.cbegin(); it != datasetsBefore.cend(); ++it)
+            if (!userKeys.contains(it.key()))
+                EXPECT_EQ(datasets.value(it.key()), it.value()) << "the source's own " << it.key().toStdString();
 
         JPEGMetaData reader(path);
         ASSERT_TRUE(reader.ReadIPTC());
-        IPTCDictionary expected = userValues();
-        expected.insert("0", QString::fromLatin1("\0\2", 2));
+        IPTCDictionary expected = *sourceReader.IPTCData;
+        expected.insert(userValues());
+        if (!expected.contains("0"))
+            expected.insert("0", QString::fromLatin1("\0\2", 2));
         EXPECT_EQ(*reader.IPTCData, expected);
         EXPECT_EQ(reader.RawIPTC, meta.RawIPTC);
     }
