@@ -15,6 +15,8 @@ PACKAGES=(
   # the application icon is rendered at build time; the desktop's file-type
   # and launcher tools (the install refreshes their databases, tests query them)
   librsvg2-bin desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
+  # a virtual screen and keyboard for the test that drives the real application
+  xvfb xdotool
 )
 
 missing=()

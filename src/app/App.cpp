@@ -50,6 +50,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     connect(m_menuBar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
 
     connect(this, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
+    AppWindows::connectMainWindow();
 }
 
 App::~App()

@@ -101,6 +101,8 @@ private:
     void refreshWindowMenu();
     void noteWindowActivated(QWidget *window);
     bool copyIntoSetsFolder(const FolderItem &item, bool move);
+    // An image for the input well, not a set, set file or bundle.
+    static bool isInputDocument(const FolderItem &item);
     // Documents of a later launch: opened once the application is open, then
     // the running application comes to the front.
     void openHandedOverDocuments(const QStringList &paths);

@@ -1,17 +1,17 @@
 #include "app/AppWindows.h"
 
 #include "app/App.h"
-#include "app/importantWindow.h"
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
 #include "engine/WatermarkingClass.h"
+#include "core/ErrorReporter.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,7 +25,6 @@ QLabel *standsForLabel(const QString &text)
     return label;
 }
 
-QPointer<MainWindowStandIn> g_main;
 QPointer<EditorStandIn> g_editor;
 QPointer<HelpViewerStandIn> g_help;
 QPointer<UpdateWindowStandIn> g_update;
@@ -50,115 +49,7 @@ W *single(QPointer<W> &slot)
     return slot;
 }
 
-// The toolbar's panels in button order; position 1 is a separator.
-constexpr const char *kPanels[] = {"Main Panel", nullptr, "Filters", "Output", "Resizing", "Thumbnails", "Advanced", "IPTC"};
-
 } // namespace
-
-// ---- InputWell
-
-InputWell::InputWell(QListWidget *view, QObject *parent) : QObject(parent), m_view(view) {}
-
-void InputWell::MyFile(const QString &path)
-{
-    if (path.isEmpty())
-        return;
-    m_items = {path};
-    m_view->clear();
-    m_view->addItems(m_items);
-    Q_EMIT Changed();
-}
-
-// ---- MainWindowStandIn
-
-MainWindowStandIn::MainWindowStandIn()
-{
-    setUpStandIn(this, GlobalApplicationSpecificProperties::ApplicationName(),
-                 QStringLiteral("Main window: the watermarking settings, input and output are shown here."));
-    setObjectName(QStringLiteral("v3MainWindow"));
-    engine = new WatermarkingClass(this);
-    engine->Hooks.displayWarning = [] {
-        importantWindow warning;
-        return warning.DisplayWarning();
-    };
-
-    myToolBar = addToolBar(QStringLiteral("Panels"));
-    for (const char *panel : kPanels) {
-        if (panel)
-            myToolBar->addAction(QString::fromLatin1(panel));
-        else
-            myToolBar->addSeparator();
-    }
-    auto *layout = static_cast<QVBoxLayout *>(centralWidget()->layout());
-    m_panel = new QLabel(QStringLiteral("Panel: Main Panel"));
-    layout->addWidget(m_panel);
-    layout->addWidget(new QLabel(QStringLiteral("Input:")));
-    auto *list = new QListWidget;
-    list->setObjectName(QStringLiteral("inputList"));
-    layout->addWidget(list);
-    m_inputWell = new InputWell(list, this);
-    connect(m_inputWell, &InputWell::Changed, this, &MainWindowStandIn::onInputChanged);
-}
-
-MainWindowStandIn::~MainWindowStandIn()
-{
-    // The engine's thread ends before the window that owns it goes.
-    delete engine;
-}
-
-QAction *MainWindowStandIn::toolbarButton(int position) const
-{
-    const QList<QAction *> actions = myToolBar->actions();
-    return position >= 0 && position < actions.size() && !actions[position]->isSeparator() ? actions[position] : nullptr;
-}
-
-void MainWindowStandIn::dwClose()
-{
-    // The run ends with the main window, its settings kept for the next start.
-    engine->SavePreferences();
-    ApplicationQuit::request(0);
-}
-
-void MainWindowStandIn::SetupRoutine()
-{
-    show();
-}
-
-QString MainWindowStandIn::QuickSettingsOverview() const
-{
-    const QStringList inputs = engine->inputFolderItem ? *engine->inputFolderItem : QStringList();
-    return QStringLiteral("Inputs: %1\nOutput: %2\nWatermarking: %3\nThumbnails: %4\nResizing: %5 x %6")
-        .arg(inputs.isEmpty() ? QStringLiteral("none") : inputs.join(QStringLiteral(", ")),
-             engine->outputfolderMain.isEmpty() ? QStringLiteral("not set") : engine->outputfolderMain,
-             engine->WatermarkUse ? QStringLiteral("on") : QStringLiteral("off"),
-             engine->ThumbnailUse ? QStringLiteral("on") : QStringLiteral("off"))
-        .arg(engine->ResizeWidth)
-        .arg(engine->ResizeHeight);
-}
-
-void MainWindowStandIn::ChangePanel(QAction *button, int)
-{
-    if (button)
-        m_panel->setText(QStringLiteral("Panel: ") + button->text());
-}
-
-QString MainWindowStandIn::currentPanel() const
-{
-    return m_panel->text().mid(7);
-}
-
-void MainWindowStandIn::onInputChanged()
-{
-    // Only files that are there, readable and images reach the engine.
-    QStringList accepted;
-    for (const QString &path : m_inputWell->items()) {
-        const FolderItem item(path);
-        if (item.exists() && item.isReadable()
-            && (item.isDirectory() || FolderitemExtensions::FileBaseType(item) == FolderitemExtensions::kFileBaseTypeImage()))
-            accepted.append(path);
-    }
-    *engine->inputFolderItem = accepted;
-}
 
 // ---- the other stand-ins
 
@@ -212,11 +103,6 @@ InstallerStandIn::InstallerStandIn()
 
 // ---- accessors
 
-MainWindowStandIn *v3MainWindow()
-{
-    return single(g_main);
-}
-
 EditorStandIn *WatermarkEditor()
 {
     return single(g_editor);
@@ -237,14 +123,15 @@ pnlAboutBoxWindow *pnlAboutBox()
     return single(g_about);
 }
 
-MainWindowStandIn *AppWindows::mainWindowIfExists()
+class v3MainWindow *AppWindows::mainWindowIfExists()
 {
-    return g_main;
+    return MainWindowAccess::ifExists();
 }
 
 void AppWindows::reset()
 {
-    const QList<QWidget *> windows = {g_main, g_editor, g_help, g_update, g_about};
+    // The main window goes last: what the others do on their way out may still need it.
+    const QList<QWidget *> windows = {g_editor, g_help, g_update, g_about, MainWindowAccess::ifExists()};
     for (QWidget *w : windows) {
         if (!w)
             continue;
@@ -252,4 +139,22 @@ void AppWindows::reset()
             app->removeWindowfromMenu(w);
         delete w;
     }
+}
+
+void AppWindows::connectMainWindow()
+{
+    v3MainWindow::ApplicationHooks &hooks = v3MainWindow::hooks();
+    hooks.showWatermarkEditor = [] {
+        if (App *app = App::instance())
+            app->bringToFront(WatermarkEditor());
+    };
+    hooks.closeOtherWindows = [](bool) {
+        // Each closes as its own close box would; one that stays open keeps the main window open too.
+        for (QWidget *w : std::initializer_list<QWidget *>{g_editor, g_help})
+            if (w && w->isVisible() && !w->close())
+                return false;
+        return true;
+    };
+    hooks.quit = [](int code) { ApplicationQuit::request(code); };
+    hooks.removeCrashDetector = [] { ErrorReporter::RemoveCrashDetector(); };
 }

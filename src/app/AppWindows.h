@@ -3,6 +3,7 @@
 #include "controls/DeckedOutWindow.h"
 #include "controls/kit/pnlAboutBoxWindow.h"
 #include "core/ErrorReportServices.h"
+#include "mainwindow/v3MainWindow.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QToolBar;
 class WatermarkingClass;
 
@@ -19,52 +19,6 @@ class WatermarkingClass;
 // subsystems that own them provide the real windows, each accessor hands out a
 // small stand-in that says what it stands for and carries just what the
 // application object calls on it.
-
-// The main window's input well, index 0 of its drop wells.
-class InputWell : public QObject {
-    Q_OBJECT
-public:
-    explicit InputWell(QListWidget *view, QObject *parent);
-    // Makes the file the well's only item; an empty path does nothing.
-    void MyFile(const QString &path);
-    QStringList items() const { return m_items; }
-
-Q_SIGNALS:
-    void Changed();
-
-private:
-    QListWidget *m_view;
-    QStringList m_items;
-};
-
-class MainWindowStandIn : public DeckedOutWindow {
-    Q_OBJECT
-public:
-    MainWindowStandIn();
-    ~MainWindowStandIn() override;
-
-    // The single engine of the application.
-    WatermarkingClass *engine = nullptr;
-    QToolBar *myToolBar = nullptr;
-    // The toolbar's button at a position (position 1 is a separator), or nullptr.
-    QAction *toolbarButton(int position) const;
-    InputWell *dfw(int index) const { return index == 0 ? m_inputWell : nullptr; }
-
-    // Fills the window from the engine and shows it.
-    void SetupRoutine();
-    QString QuickSettingsOverview() const;
-    void ChangePanel(QAction *button, int);
-    QString currentPanel() const;
-
-protected:
-    void dwClose() override;
-
-private:
-    void onInputChanged();
-
-    InputWell *m_inputWell = nullptr;
-    QLabel *m_panel = nullptr;
-};
 
 class EditorStandIn : public DeckedOutWindow {
     Q_OBJECT
@@ -109,8 +63,8 @@ public:
     bool Check() { return false; }
 };
 
-// Single instances, made on first use (hidden).
-MainWindowStandIn *v3MainWindow();
+// Single instances, made on first use (hidden). The main window's accessor,
+// v3MainWindow(), comes with the main window.
 EditorStandIn *WatermarkEditor();
 HelpViewerStandIn *HelpWindowv3();
 UpdateWindowStandIn *UpdateWindow();
@@ -118,7 +72,10 @@ pnlAboutBoxWindow *pnlAboutBox();
 
 namespace AppWindows {
 // The main window when it has been made, without making it.
-MainWindowStandIn *mainWindowIfExists();
+class v3MainWindow *mainWindowIfExists();
+// Gives the main window what it asks of the application (menus, the other
+// windows, quitting); called once the application object exists.
+void connectMainWindow();
 // Closes and drops every single instance (tests start each case afresh).
 void reset();
 } // namespace AppWindows

@@ -87,6 +87,11 @@ void App::Event_OpenDocument(const FolderItem &item)
     ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("OpenDocument"));
 }
 
+bool App::isInputDocument(const FolderItem &item)
+{
+    return kindOf(item) == DocumentKind::Input;
+}
+
 bool App::copyIntoSetsFolder(const FolderItem &item, bool move)
 {
     const FolderItem folder = PartsOfQRX::WatermarkSetFolder();

@@ -93,11 +93,12 @@ bool App::_FileImportWatermarkBundle_Action()
 void App::Event_EnableMenuItems()
 {
     // Before the main window exists there is no engine to ask.
-    if (MainWindowStandIn *main = AppWindows::mainWindowIfExists())
+    if (class v3MainWindow *main = AppWindows::mainWindowIfExists()) {
         if (QAction *autoCheck = MenuItems::AppleAutocheckforupdates()) {
             autoCheck->setCheckable(true);
             autoCheck->setChecked(!main->engine->disableAutoCheck);
         }
+    }
     refreshWindowMenu();
 }
 
@@ -127,8 +128,8 @@ void App::HelpHandleCommand(const QString &command)
         {"watermarkeditor", [](App *) { showInFront(WatermarkEditor()); }},
         {"PrefsResize",
          [](App *) {
-             MainWindowStandIn *main = v3MainWindow();
-             main->ChangePanel(main->toolbarButton(4), 0);
+             auto *main = v3MainWindow();
+             main->ChangePanel(main->toolbarItem(4), 0);
              showInFront(main);
          }},
         {"reinstallsampleset", [](App *) { v3MainWindow()->engine->InstallSampleSet(); }},

@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include "app/AppWindows.h"
+#include "app/importantWindow.h"
 #include "core/AppLog.h"
 #include "core/ApplicationIcon.h"
 #include "core/GlobalApplicationSpecificProperties.h"
@@ -59,6 +60,10 @@ void App::Event_Open()
 
         step("Setting default preferences");
         WatermarkingClass *engine = v3MainWindow()->engine;
+        engine->Hooks.displayWarning = [] {
+            importantWindow warning;
+            return warning.DisplayWarning();
+        };
         engine->ApplyStartupDefaults();
 
         step("Opening the preferences");
@@ -132,6 +137,10 @@ void App::Event_Close()
         return;
     m_closed = true;
     ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Close"), QString());
+    // A quit by other means than the main window's close box still checks and
+    // saves the main window's settings, once.
+    if (class v3MainWindow *main = AppWindows::mainWindowIfExists())
+        main->prepareForQuit();
     ErrorReporter::RemoveCrashDetector();
     ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Close"));
 }
@@ -160,6 +169,17 @@ QStringList App::commandLineDocuments(const QStringList &arguments)
 
 void App::openCommandLineDocuments(const QStringList &arguments)
 {
-    for (const QString &path : commandLineDocuments(arguments))
-        Event_OpenDocument(FolderItem(path));
+    // Images handed over together all become the input, not only the last of them.
+    QStringList inputs;
+    for (const QString &path : commandLineDocuments(arguments)) {
+        const FolderItem item(path);
+        if (isInputDocument(item))
+            inputs.append(path);
+        else
+            Event_OpenDocument(item);
+    }
+    if (inputs.size() == 1)
+        Event_OpenDocument(FolderItem(inputs.first()));
+    else if (!inputs.isEmpty())
+        v3MainWindow()->dfw(0)->MyFiles(std::make_shared<QStringList>(inputs));
 }

@@ -1,20 +1,11 @@
 #include "mainwindow/InterimControls.h"
 
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
-
-void InterimWindowBase::closeEvent(QCloseEvent *event)
-{
-    if (dwCancelClose(false))
-        event->ignore();
-    else
-        event->accept();
-}
 
 InterimDropWell::InterimDropWell(QWidget *parent) : QWidget(parent)
 {

@@ -3,7 +3,6 @@
 #include "platform/FolderItem.h"
 
 #include <QImage>
-#include <QMainWindow>
 #include <QSlider>
 #include <QStringList>
 #include <QWidget>
@@ -11,22 +10,9 @@
 #include <functional>
 #include <memory>
 
-// Interim forms of the shared window base and custom controls, with the
-// interface the main window uses of them. They give way to the shared classes
+// Interim forms of the shared custom controls, with the interface the main
+// window uses of them. They give way to the shared classes
 // of the controls library as those arrive.
-
-class InterimWindowBase : public QMainWindow {
-    Q_OBJECT
-public:
-    using QMainWindow::QMainWindow;
-    bool isMinimized = false;
-    bool isMaximized = false;
-
-protected:
-    // True keeps the window open.
-    virtual bool dwCancelClose(bool appQuitting) { return false; }
-    void closeEvent(QCloseEvent *event) override;
-};
 
 // A well for files and folders: shows its items, takes drops, and asks its
 // owner about each dropped item.

@@ -3,6 +3,7 @@
 #include "mainwindow/v3MainWindow.h"
 
 #include "core/GlobalApplicationSpecificProperties.h"
+#include "controls/MenuBar1.h"
 #include "core/Localized.h"
 #include "engine/windows/UnprocessedFiles.h"
 #include "mainwindow/MainWindowLayout.h"
@@ -102,6 +103,24 @@ v3MainWindow::v3MainWindow()
     setMinimumSize(64, 64);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     CreateControls();
+    AddMenuHandlers();
+}
+
+void v3MainWindow::AddMenuHandlers()
+{
+    MenuBar1 *bar = MenuBar1::instance();
+    FileProcess = bar->item(QStringLiteral("FileProcess"));
+    viewOption = [bar](int position) { return bar->item(QStringLiteral("viewOption"), position); };
+    bar->bind(this, QStringLiteral("FileProcess"), [this](int) { return _FileProcess_Action(); });
+    bar->bind(this, QStringLiteral("viewOption"), [this](int index) { return _viewOption_Action(index); });
+    bar->bind(this, QStringLiteral("ViewCommonTasks"), [this](int) { return _ViewCommonTasks_Action(); });
+}
+
+void v3MainWindow::dwEnableMenuItems()
+{
+    // Start Processing follows the Start button.
+    if (FileProcess)
+        FileProcess->setEnabled(pButt(3)->isEnabled());
 }
 
 v3MainWindow::~v3MainWindow()
@@ -460,7 +479,7 @@ bool v3MainWindow::event(QEvent *event)
     // Activation and deactivation each bring one redraw of every control, just after the event.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         m_controlUpdate->Mode(1);
-    return InterimWindowBase::event(event);
+    return DeckedOutWindow::event(event);
 }
 
 void v3MainWindow::controlUpdate_Action()

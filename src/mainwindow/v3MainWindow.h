@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DeckedOutWindow.h"
 #include "mainwindow/InterimControls.h"
 #include "mainwindow/v3MainWindowControls.h"
 
@@ -26,7 +27,7 @@ class UnprocessedFilesWindowSink;
 // Controls are found by name (letter case ignored) and index; the window keeps
 // them in creation order. Engine events arrive as queued signals, so every
 // handler runs on the GUI thread.
-class v3MainWindow : public InterimWindowBase {
+class v3MainWindow : public DeckedOutWindow {
     Q_OBJECT
 
 public:
@@ -157,10 +158,12 @@ public:
 
 protected:
     bool dwCancelClose(bool appQuitting) override { return Event_dwCancelClose(appQuitting); }
+    void dwEnableMenuItems() override;
     bool event(QEvent *event) override;
 
 private:
     void CreateControls();
+    void AddMenuHandlers();
     void addControl(QObject *control, const QString &name);
     void buildToolbar();
     void hookEngine();

@@ -104,7 +104,7 @@ bool v3MainWindow::startRun()
     // after the first image failed.
     if (!outputFolderProblem().isEmpty())
         return false;
-    // The poll stops now: the engine reports its start only after its set-up.
+    // The poll stays off from here; the run's end turns it on again.
     m_timer1->Mode(0);
     engine->Process();
     return true;
@@ -197,6 +197,8 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
     line->setText(message);
     Canvas1()->setVisible(!ok);
     pButt(3)->setEnabled(ok);
+    if (FileProcess)
+        FileProcess->setEnabled(ok);
 }
 
 // ---- the progress display
@@ -257,6 +259,7 @@ void v3MainWindow::engine_UpdateProgressBar(int current, int total)
     const int maximum = std::max(total, 1);
     pBar()->setRange(0, maximum);
     pBar()->setValue(std::clamp(current, 0, maximum));
+    // Each event draws on a fresh tile.
     DockTile::ResetIcon();
     DockTile::DrawProgressTrack(current, total);
 }

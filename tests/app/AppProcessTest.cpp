@@ -2,6 +2,7 @@
 #include "core/PartsOfQRX.h"
 #include "core/SingleInstance.h"
 #include "engine/WatermarkingClass.h"
+#include "sets/WatermarkSetObject.h"
 #include "platform/UserFolders.h"
 #include "TestSupport.h"
 
@@ -20,10 +21,16 @@ namespace {
 // The real application, started offscreen in a temporary home.
 class AppRun {
 public:
-    explicit AppRun(const QString &program = QStringLiteral(GLM_APP_EXE), const QStringList &args = {})
+    explicit AppRun(const QString &program = QStringLiteral(GLM_APP_EXE), const QStringList &args = {},
+                    const QString &display = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        }
         // A crash here is the point of the test; the sanitizers need not report it.
         env.insert("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1");
         m_process.setProcessEnvironment(env);
@@ -39,6 +46,7 @@ public:
         }
     }
     void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
+    qint64 pid() const { return m_process.processId(); }
     bool waitForFinished() { return m_process.waitForFinished(60000); }
     bool running() const { return m_process.state() == QProcess::Running; }
     int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
@@ -75,7 +83,123 @@ void writeAcceptedPreferences()
     engine.SavePreferences();
 }
 
+// A virtual screen for the real window and its keyboard; none without the tools.
+class VirtualScreen {
+public:
+    VirtualScreen()
+    {
+        if (!haveTool("Xvfb") || !haveTool("xdotool"))
+            return;
+        for (int n = 91; n < 99 && !m_ok; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_display = QStringLiteral(":%1").arg(n);
+            m_server.start("Xvfb", {m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            m_ok = m_server.waitForStarted() && waitFor([&] { return xdotool({"getdisplaygeometry"}).ok; });
+        }
+    }
+    ~VirtualScreen()
+    {
+        m_server.terminate();
+        m_server.waitForFinished();
+    }
+    bool ok() const { return m_ok; }
+    QString display() const { return m_display; }
+    // A picture of the whole screen, for a person to look at.
+    void saveScreen(const QString &png) const
+    {
+        if (!haveTool("import"))
+            return;
+        QProcess shot;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        shot.setProcessEnvironment(env);
+        shot.start("import", {"-window", "root", png});
+        shot.waitForFinished(10000);
+    }
+
+    struct Result {
+        bool ok;
+        QString out;
+    };
+    Result xdotool(const QStringList &args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        const bool done = p.waitForFinished(10000);
+        return {done && p.exitCode() == 0, QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+    bool m_ok = false;
+};
+
 } // namespace
+
+TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    const QString out = home.file("out");
+    QDir().mkpath(out);
+    {
+        // A user whose preferences name an output folder and a set in use.
+        WatermarkingClass engine;
+        engine.ApplyStartupDefaults();
+        engine.seenWarningDialog = true;
+        engine.InstalledSampleSet = true;
+        engine.disableAutoCheck = true;
+        engine.outputfolderMain = out;
+        const QString mark = home.file("mark.png");
+        QImage block(300, 200, QImage::Format_RGB32);
+        block.fill(Qt::red);
+        ASSERT_TRUE(block.save(mark));
+        auto set = std::make_shared<WatermarkSetObject>();
+        set->Name = "Red block";
+        set->PictureFile = FolderItem(mark);
+        set->Mode = 1;
+        set->Location = 4;
+        set->Save();
+        engine.myWatermarkSets.push_back(set);
+        engine.CurrentWatermark = set;
+        engine.SavePreferences();
+    }
+    const QStringList photos = {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg"),
+                                testDataPath("photos/cameras/Pentax_K10D.jpg")};
+    AppRun run(QStringLiteral(GLM_APP_EXE), photos, screen.display());
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        window = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "^Glimmerlay$"}).out;
+        return !window.isEmpty();
+    }));
+    window = window.split('\n').first();
+    // Nothing is processed before the user asks.
+    QThread::msleep(500);
+    EXPECT_TRUE(QDir(out).isEmpty());
+    // No window manager here: the window takes the keyboard focus itself, and the key goes to it.
+    screen.xdotool({"windowfocus", "--sync", window});
+    screen.xdotool({"key", "--clearmodifiers", "ctrl+r"});
+    EXPECT_TRUE(waitFor([&] { return QDir(out).entryList(QDir::Files).size() == 3; }))
+        << qPrintable(QDir(out).entryList(QDir::Files).join(", "));
+    QThread::msleep(500);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files),
+              (QStringList{"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg", "Pentax_K10Dwtmk.jpg"}));
+    screen.saveScreen(testOutputPath("app-start-processing-key.png"));
+    // No question was left on the screen: the only window of the run is the main window.
+    const QStringList windows =
+        screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "."}).out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(windows, QStringList{window});
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
+}
 
 TEST(AppProcess, DocumentsOnTheCommandLineAreOpenedAfterStartUp)
 {

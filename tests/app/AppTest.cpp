@@ -57,7 +57,7 @@ TEST_F(UnhandledInApp, ExceptionInAnEventHandlerIsReportedAndTheApplicationCarri
     EXPECT_TRUE(report.startsWith("## Error Report created and written to disk at "));
     EXPECT_TRUE(report.contains("Exception: 2 OutOfBoundsException {index 7}\n"));
     EXPECT_TRUE(report.contains("#Debugging Info:\nFailingHandler.event.reading the list\n"));
-    EXPECT_TRUE(report.contains("Watermarking: on\nThumbnails: off\nResizing: 800 x 640\n\n"));
+    EXPECT_TRUE(report.contains("Watermarking: off\nThumbnails: off\nResizing: 800 x 640\n\n"));
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     ErrorReporter::Remove("FailingHandler", "event");
     AppWindows::reset();

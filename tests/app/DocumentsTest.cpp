@@ -78,9 +78,9 @@ TEST_F(Documents, EachDocumentOnTheCommandLineReachesItsPlace)
         installed |= set->Name == "From a Bundle";
     EXPECT_TRUE(installed);
 
-    // The last image is the input well's only item and the engine's input.
-    EXPECT_EQ(v3MainWindow()->dfw(0)->items(), QStringList{image});
-    EXPECT_EQ(*v3MainWindow()->engine->inputFolderItem, QStringList{image});
+    // The images handed over together are the input well's items and the engine's input.
+    EXPECT_EQ(v3MainWindow()->dfw(0)->MyFiles(), (QStringList{first, image}));
+    EXPECT_EQ(*v3MainWindow()->engine->inputFolderItem, (QStringList{first, image}));
 }
 
 TEST_F(Documents, AFailedMoveIsReportedAndTheFileStaysWhereItWas)
@@ -140,10 +140,10 @@ TEST_F(Documents, APhotoGivenToALaterLaunchReachesTheRunningApplicationsInputWel
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(v3MainWindow()->dfw(0)->items().isEmpty());
+    EXPECT_TRUE(v3MainWindow()->dfw(0)->MyFiles().isEmpty());
 
     app()->Event_Open();
-    EXPECT_EQ(v3MainWindow()->dfw(0)->items(), QStringList{image});
+    EXPECT_EQ(v3MainWindow()->dfw(0)->MyFiles(), QStringList{image});
     EXPECT_EQ(*v3MainWindow()->engine->inputFolderItem, QStringList{image});
     v3MainWindow()->grab().save(testOutputPath("handed-over-photo.png"));
     ErrorReporter::RemoveCrashDetector();

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include <QTemporaryDir>
+#include <QImage>
 
 #include "core/ErrorReportServices.h"
 #include "core/GlobalApplicationSpecificProperties.h"
@@ -56,9 +58,16 @@ TEST_F(HelpAndFeedback, HelpCommandsIgnoreCaseAndUnknownOnesDoNothing)
     app()->HelpHandleCommand("watermarkeditor");
     EXPECT_TRUE(WatermarkEditor()->isVisible());
 
+    // The main window as the start-up leaves it, then hidden again.
+    QTemporaryDir resources;
+    QImage(8, 8, QImage::Format_RGB32).save(resources.filePath("preview.JPG"), "JPEG");
+    v3MainWindow()->engine->Hooks.resourcesFolder = [&] { return resources.path(); };
+    v3MainWindow()->SetupRoutine();
+    v3MainWindow()->hide();
     app()->HelpHandleCommand("prefsresize");
     EXPECT_TRUE(v3MainWindow()->isVisible());
-    EXPECT_EQ(v3MainWindow()->currentPanel(), "Resizing");
+    EXPECT_EQ(v3MainWindow()->PagePanel1()->currentIndex(), 2);
+    EXPECT_EQ(v3MainWindow()->windowTitle(), "Glimmerlay: Resizing");
     EXPECT_EQ(app()->windowList().first(), v3MainWindow());
 
     v3MainWindow()->close();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,6 +51,10 @@ struct Startup : ShellTest {
     {
         ShellTest::SetUp();
         makeBundle(resources.filePath("sample-watermarks.glsb"), "Sample Copyright");
+        // The main window's sample picture, which its set-up looks for.
+        QImage sample(32, 24, QImage::Format_RGB32);
+        sample.fill(Qt::gray);
+        sample.save(resources.filePath("preview.JPG"), "JPEG");
     }
 
     // One start of the application: windows and folders found afresh, the

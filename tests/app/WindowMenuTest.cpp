@@ -73,11 +73,13 @@ TEST_F(WindowMenu, EntriesFollowOpenWindowsAndTheFrontDocumentWindowIsChecked)
     bar->updateMenus();
     EXPECT_EQ(describe(windowEntries()), "Glimmerlay*, Editor: Studio");
 
-    // Closing the first window takes its entry out; the other moves up.
-    v3MainWindow()->close();
-    bar->updateMenus();
-    EXPECT_EQ(describe(windowEntries()), "Editor: Studio*");
+    // Closing a window takes its entry out; closing the main window closes the others first.
     WatermarkEditor()->close();
+    bar->updateMenus();
+    EXPECT_EQ(describe(windowEntries()), "Glimmerlay*");
+    app()->bringToFront(WatermarkEditor());
+    v3MainWindow()->close();
+    EXPECT_FALSE(WatermarkEditor()->isVisible());
     EXPECT_EQ(app()->windowMenuItemCount, 0);
     EXPECT_EQ(MenuItems::WindowMenuItem(0), nullptr);
 

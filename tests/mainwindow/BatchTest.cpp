@@ -98,7 +98,7 @@ TEST_F(MainWindowBatch, ThreePhotosDroppedAndStartedComeOutWatermarked)
     EXPECT_TRUE(w->dfw(0)->displayPreview().isNull());
     EXPECT_EQ(w->sttext(33)->text(), "Ready to Process");
     EXPECT_FALSE(DockTile::state().trackShown);
-    EXPECT_GE(DockTile::state().resets, 4);
+    EXPECT_GE(DockTile::state().resets, 5);   // each progress event and the end
     snapshot("after-run");
 }
 
@@ -128,7 +128,7 @@ TEST_F(MainWindowBatch, StopDuringALongBatchStopsWithinOneImageAndLeavesNoTempor
     EXPECT_FALSE(w->dfw(0)->isEnabled());
     EXPECT_EQ(w->Timer1()->Mode(), 0);
     snapshot("running");
-    const int doneAtStop = barValues.last();
+    const int doneAtStop = int(filesIn(out).size());
     w->pButt(3)->click();
     ASSERT_TRUE(waitFor([&] { return runEnded(); }));
 
