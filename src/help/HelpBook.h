@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QTemporaryDir;
+
+// The help viewer's state and its page processor, free of widgets: it loads a
+// help book, turns each book file into the one page file "webpage.html" in a
+// private temporary folder, and tells the viewer through callbacks what to show.
+class HelpBook {
+public:
+    static constexpr double kViewerVersion = 3.02;
+
+    HelpBook();
+    ~HelpBook();
+    HelpBook(const HelpBook &) = delete;
+    HelpBook &operator=(const HelpBook &) = delete;
+
+    // What the window supplies: loading the page file into the viewer, the
+    // application's insert texts, a toolbar redraw and showing itself.
+    std::function<void(const QString &pageFile)> showFile;
+    std::function<QString(const QString &key)> insertString;
+    std::function<void()> redrawToolbar;
+    std::function<void()> showWindow;
+
+    // A null book is reported, as is every fault of its folders.
+    void LoadHelpBook(const FolderItem &book, const QString &language);
+    // Processes one book file into the page file and shows it.
+    void ParsePage(const FolderItem &page);
+    // Shows message as the error page.
+    void DisplaySeriousError(const QString &message);
+
+    // The language folder of the loaded book; none before a book loaded.
+    FolderItem languageFolder() const;
+    FolderItem temporaryFolder() const { return TemporaryFile.parent(); }
+
+    // Empties what a book declared, for a reload of the book.
+    void clearBook();
+
+    FolderItem HelpBookSource;
+    QString Language;
+    FolderItem TemporaryFile;
+    QStringList ButtonCaptions;
+    QList<QImage> ButtonIcons; // a null image where the icon could not be made
+    QStringList ButtonActions;
+    QString SearchCaption;
+    QString homepage;
+    QString BookName;
+    bool ForceBookName = false;
+    QString BookCreatorName;
+    QString BookCreatorCompany;
+    QString BookCreatorURL;
+    QString BookVersion;
+    QString BookComment;
+    QString csspage;
+    QDate BookDate;
+    QStringList History;
+    QString currentpage;
+    bool DisplayedSeriousError = false;
+    QString title; // the window's title as the book set it
+
+private:
+    void makeTemporaryFolder();
+    void runCommand(const QString &command, QString &output, QString &error);
+    void gatherImages(const QString &output, QString &error);
+    QImage buttonIcon(const QString &name) const;
+    bool writePage(const QString &html);
+    void showPageFile();
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+};
+
+// Helpers of the page language, kept apart so they can be checked by table.
+namespace HelpPageText {
+// Splits a file's text into page text and command blocks: calls text() for
+// page text and command() for each trimmed, non-empty command, in file order.
+void walk(const QString &text, const std::function<void(const QString &)> &pageText,
+          const std::function<void(const QString &)> &command);
+// Name and value of one command: the value stops at a second "=" and loses
+// every double quote.
+void splitCommand(const QString &command, QString &name, QString &value);
+// The image names that the page's "<img src=" tags refer to, in order.
+QStringList imageNames(const QString &html);
+// The version named by a Requires value: "3.02" or hundredths such as "302".
+double requiredVersion(const QString &value);
+} // namespace HelpPageText
