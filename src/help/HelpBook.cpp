@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -395,5 +396,113 @@ void HelpBook::DisplaySeriousError(const QString &message)
             History.append(currentpage);
     }
     currentpage = QStringLiteral("ErrorMessage");
+    showPageFile();
+}
+
+// ---- links and commands ------------------------------------------------------
+
+QString HelpPageText::resizedFonts(const QString &css, int amount)
+{
+    static const QLatin1StringView key("font-size: ");
+    QString text = css;
+    qsizetype pos = text.indexOf(key, 0, Qt::CaseInsensitive);
+    while (pos >= 0) {
+        const qsizetype start = pos + key.size();
+        // Only the number is edited, so a size in em, % or a keyword is left
+        // alone rather than swallowing the sheet up to the next "p".
+        qsizetype end = start;
+        while (end < text.size() && (text.at(end).isDigit() || text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char('"')))
+            ++end;
+        QString number = text.mid(start, end - start);
+        number.remove(QLatin1Char('"'));
+        const bool atEnd = end == text.size();
+        if (!number.isEmpty() || atEnd) {
+            const int size = qRound(number.toDouble());
+            const QString replaced = QString::number(qMax(1, size + amount));
+            text.replace(start, end - start, replaced);
+            end = start + replaced.size();
+        }
+        pos = text.indexOf(key, end, Qt::CaseInsensitive);
+    }
+    return text;
+}
+
+bool HelpBook::HandleCommand(const QString &address, bool fromBook)
+{
+    const auto startsWith = [&address](const char *prefix) { return address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); };
+    if (startsWith("http://") || startsWith("mailto:")) {
+        if (openUrl)
+            openUrl(address);
+        return true;
+    }
+    if (startsWith("cmd:") || startsWith("page:")) {
+        if (!fromBook)
+            return true; // refused, and not loaded either
+        if (startsWith("page:")) {
+            ParsePage(languageFolder().child(address.mid(5)));
+            return true;
+        }
+        const QString command = address.mid(4);
+        const auto is = [&command](const char *c) { return command.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; };
+        if (is("back"))
+            goBack();
+        else if (is("home"))
+            ParsePage(languageFolder().child(homepage));
+        else if (is("printpage"))
+            ;
+        else if (is("uptext"))
+            ChangeTextSize(2);
+        else if (is("downtext"))
+            ChangeTextSize(-2);
+        else if (is("about")) {
+            if (showAbout)
+                showAbout();
+        } else if (appCommand) {
+            appCommand(command);
+        }
+        return true;
+    }
+    if (address.contains(QLatin1Char('#')) || address.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return false;
+    const QUrl url(address);
+    if (fromBook && url.isLocalFile()) {
+        const QFileInfo file(url.toLocalFile());
+        if (file.exists() && file.isFile() && openFile)
+            openFile(file.absoluteFilePath());
+    }
+    return false;
+}
+
+void HelpBook::goBack()
+{
+    if (History.isEmpty())
+        return;
+    const QString page = History.takeLast();
+    ParsePage(languageFolder().child(page));
+    if (!History.isEmpty())
+        History.removeLast();
+}
+
+void HelpBook::ChangeTextSize(int amount)
+{
+    const QString as = QStringLiteral("Unable to adjust the text size as ");
+    if (csspage.isEmpty()) {
+        DisplaySeriousError(as + QStringLiteral("no css page has been specified within the Book Info data."));
+        return;
+    }
+    const FolderItem sheet = temporaryFolder().child(csspage);
+    if (!sheet.exists() || sheet.isDirectory()) {
+        DisplaySeriousError(as + QStringLiteral("for some reason the css data is not where it should be."));
+        return;
+    }
+    QString css;
+    if (!sheet.isWritable() || !sheet.isReadable() || !readBookFile(sheet, css)) {
+        DisplaySeriousError(as + QStringLiteral("you do not have the correct permissions to modify the css data."));
+        return;
+    }
+    if (!SafeFile::writeBytes(sheet.absolutePath(), HelpPageText::resizedFonts(css, amount).toLatin1())) {
+        DisplaySeriousError(as + QStringLiteral("you do not have the correct permissions to modify the css data."));
+        return;
+    }
     showPageFile();
 }

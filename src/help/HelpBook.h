@@ -31,6 +31,11 @@ public:
     std::function<QString(const QString &key)> insertString;
     std::function<void()> redrawToolbar;
     std::function<void()> showWindow;
+    // Web and mail addresses, local documents and the application's own commands.
+    std::function<void(const QString &url)> openUrl;
+    std::function<void(const QString &path)> openFile;
+    std::function<void(const QString &command)> appCommand;
+    std::function<void()> showAbout;
 
     // A null book is reported, as is every fault of its folders.
     void LoadHelpBook(const FolderItem &book, const QString &language);
@@ -38,6 +43,13 @@ public:
     void ParsePage(const FolderItem &page);
     // Shows message as the error page.
     void DisplaySeriousError(const QString &message);
+
+    // Deals with an address of a link or a toolbar button. True: the viewer
+    // must not load it. fromBook tells whether it came from a page of the book;
+    // other pages can neither send commands nor open local files.
+    bool HandleCommand(const QString &address, bool fromBook = true);
+    // Adds amount to every font size of the style sheet copy and shows the page anew.
+    void ChangeTextSize(int amount);
 
     // The language folder of the loaded book; none before a book loaded.
     FolderItem languageFolder() const;
@@ -75,6 +87,7 @@ private:
     QImage buttonIcon(const QString &name) const;
     bool writePage(const QString &html);
     void showPageFile();
+    void goBack();
 
     std::unique_ptr<QTemporaryDir> m_temp;
 };
@@ -92,4 +105,6 @@ void splitCommand(const QString &command, QString &name, QString &value);
 QStringList imageNames(const QString &html);
 // The version named by a Requires value: "3.02" or hundredths such as "302".
 double requiredVersion(const QString &value);
+// Every "font-size: " number of a style sheet moved by amount, never below 1.
+QString resizedFonts(const QString &css, int amount);
 } // namespace HelpPageText

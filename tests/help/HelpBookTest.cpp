@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,4 +329,110 @@ TEST_F(HelpPage, ButtonIconsSplitTheStripIntoPictureAndMask)
     EXPECT_EQ(qAlpha(icon.pixel(1, 0)), 0);
     EXPECT_TRUE(v.help.ButtonIcons.at(1).isNull());
     EXPECT_TRUE(v.help.ButtonIcons.at(2).isNull());
+}
+
+TEST(HelpPageText, FontSizesMoveByTheAmountAndStayPositive)
+{
+    const struct {
+        const char *css;
+        int amount;
+        const char *expected;
+    } cases[] = {
+        {"p { font-size: 12px; } h1 { FONT-SIZE: 9pt }", 2, "p { font-size: 14px; } h1 { FONT-SIZE: 11pt }"},
+        {"p { font-size: 12px; }", -2, "p { font-size: 10px; }"},
+        {"p { font-size: 2px; }", -2, "p { font-size: 1px; }"},
+        {"p { font-size: \"12.6\"px; }", 2, "p { font-size: 15px; }"},
+        {"p { font-size: 1.2em; } q { font-size: large; } r { font-size: 8pt }", 2,
+         "p { font-size: 3em; } q { font-size: large; } r { font-size: 10pt }"},
+        {"p { font-size: ", 2, "p { font-size: 2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HelpPageText::resizedFonts(QString::fromLatin1(c.css), c.amount), QLatin1String(c.expected)) << c.css;
+}
+
+TEST_F(HelpPage, AddressesAreDispatchedByKind)
+{
+    QStringList urls, files, commands;
+    int abouts = 0;
+    v.help.openUrl = [&](const QString &u) { urls << u; };
+    v.help.openFile = [&](const QString &f) { files << f; };
+    v.help.appCommand = [&](const QString &c) { commands << c; };
+    v.help.showAbout = [&] { ++abouts; };
+    const QString doc = book.path(QStringLiteral("Images/pic.gif"));
+    const QString docUrl = QUrl::fromLocalFile(doc).toString();
+
+    const struct {
+        QString address;
+        bool fromBook, dealtWith;
+    } cases[] = {
+        {QStringLiteral("HTTP://example.com/"), true, true},
+        {QStringLiteral("mailto:a@b"), false, true},
+        {QStringLiteral("https://example.com/"), true, false},
+        {QStringLiteral("cmd:PREFS"), true, true},
+        {QStringLiteral("cmd:printpage"), true, true},
+        {QStringLiteral("cmd:about"), true, true},
+        {QStringLiteral("cmd:Prefs"), false, true}, // refused from a foreign page
+        {QStringLiteral("other.html"), true, false},
+        {QStringLiteral("#top"), true, false},
+        {docUrl, true, false},
+        {docUrl, false, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(v.help.HandleCommand(c.address, c.fromBook), c.dealtWith) << c.address.toStdString();
+    EXPECT_EQ(urls, (QStringList{QStringLiteral("HTTP://example.com/"), QStringLiteral("mailto:a@b")}));
+    EXPECT_EQ(commands, QStringList{QStringLiteral("PREFS")});
+    EXPECT_EQ(files, QStringList{doc});
+    EXPECT_EQ(abouts, 1);
+}
+
+TEST_F(HelpPage, PageLinksBackAndHomeFollowTheHistory)
+{
+    book.write(QStringLiteral("Default/b.html"), "B");
+    book.write(QStringLiteral("Default/c.html"), "C");
+    ASSERT_TRUE(v.help.HandleCommand(QStringLiteral("page:b.html")));
+    v.help.HandleCommand(QStringLiteral("page:c.html"));
+    EXPECT_EQ(v.last(), QStringLiteral("C"));
+    EXPECT_EQ(v.help.History, (QStringList{QStringLiteral("home.html"), QStringLiteral("b.html")}));
+
+    v.help.HandleCommand(QStringLiteral("cmd:back"));
+    EXPECT_EQ(v.last(), QStringLiteral("B"));
+    EXPECT_EQ(v.help.History, QStringList{QStringLiteral("home.html")});
+
+    // A missing page shows the error page; back returns to the page with the link.
+    v.help.HandleCommand(QStringLiteral("page:gone.html"));
+    EXPECT_EQ(v.help.currentpage, QStringLiteral("ErrorMessage"));
+    v.help.HandleCommand(QStringLiteral("cmd:back"));
+    EXPECT_EQ(v.help.currentpage, QStringLiteral("b.html"));
+    EXPECT_EQ(v.help.History, QStringList{QStringLiteral("home.html")});
+
+    // A page outside the language folder is not reachable.
+    v.help.HandleCommand(QStringLiteral("page:../Images/pic.gif"));
+    EXPECT_EQ(v.help.currentpage, QStringLiteral("ErrorMessage"));
+
+    v.help.HandleCommand(QStringLiteral("cmd:home"));
+    EXPECT_EQ(v.last(), QStringLiteral("home"));
+    v.help.History.clear();
+    const int shown = int(v.shown.size());
+    EXPECT_TRUE(v.help.HandleCommand(QStringLiteral("cmd:back")));
+    EXPECT_EQ(v.shown.size(), shown);
+}
+
+TEST_F(HelpPage, TextSizeEditsOnlyTheStyleSheetCopy)
+{
+    v.help.HandleCommand(QStringLiteral("cmd:uptext"));
+    EXPECT_TRUE(v.last().contains(QStringLiteral(
+        "Unable to adjust the text size as no css page has been specified within the Book Info data.")));
+
+    book.write(QStringLiteral("Default/style.css"), "body { font-size: 12px }");
+    show("<helpviewer>csspage=style.css</helpviewer>page");
+    const QString copy = v.help.temporaryFolder().child(QStringLiteral("style.css")).absolutePath();
+    v.help.HandleCommand(QStringLiteral("cmd:uptext"));
+    EXPECT_EQ(readFileBytes(copy), QByteArray("body { font-size: 14px }"));
+    EXPECT_EQ(v.last(), QStringLiteral("page"));
+    EXPECT_EQ(v.help.currentpage, QStringLiteral("p.html"));
+    EXPECT_EQ(readFileBytes(book.path(QStringLiteral("Default/style.css"))), QByteArray("body { font-size: 12px }"));
+
+    QFile::remove(copy);
+    v.help.HandleCommand(QStringLiteral("cmd:downtext"));
+    EXPECT_TRUE(v.last().contains(QStringLiteral("the css data is not where it should be.")));
 }
