@@ -23,6 +23,14 @@ public:
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        p->save();
+        paintRow(p, option, index);
+        p->restore();
+    }
+
+private:
+    void paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
         const int row = index.row();
         const QString kind = m_model->cell(row, 3);
         const QRect r = option.rect;
@@ -66,6 +74,7 @@ public:
             p->setPen(pal.color(QPalette::Light));
             p->drawLine(r.bottomLeft(), r.bottomRight());
             p->setPen(Qt::black);
+            p->setFont(option.font);
             p->drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
                         option.fontMetrics.elidedText(m_model->cell(row, 1), Qt::ElideRight, r.width() - 6));
             if (option.state & QStyle::State_HasFocus) {
@@ -77,7 +86,6 @@ public:
         QStyledItemDelegate::paint(p, option, index);
     }
 
-private:
     MetaDataBrowser *m_model;
     QTreeView *m_view;
 };
