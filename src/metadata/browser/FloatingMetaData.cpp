@@ -82,7 +82,7 @@ void FloatingMetaData::Display(const QString &file)
     setWindowTitle(title);
     m_model->Display(file);
     if (!m_model->readProblem().isEmpty())
-        showStatus(tr("Only part of the file could be read: %1").arg(m_model->readProblem()));
+        showStatus(tr("Not all of the metadata could be read: %1").arg(m_model->readProblem()));
     show();
     m_list->setFocus();
 }

@@ -136,3 +136,30 @@ TEST(FloatingMetaDataWindow, EditingTheArtistWritesACopy)
     EXPECT_EQ(QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed(), QStringLiteral("Ada Example"));
     w.model()->setFlag(MetaDataBrowser::TIFFVisible, false);
 }
+
+// What the user opened and where the window stood survive closing it; a file
+// that cannot be read still opens a window that says why.
+TEST(FloatingMetaDataWindow, StateSurvivesClosingAndDamageIsExplained)
+{
+    TempHome home;
+    FloatingMetaData *first = FloatingMetaData::open(testDataPath(kCamera));
+    first->model()->setFlag(MetaDataBrowser::EXIFVisible, true);
+    first->resize(300, 420);
+    const QByteArray state = first->Settings();
+    first->close(); // deletes itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    FloatingMetaData *second = FloatingMetaData::open(testDataPath(kCamera));
+    EXPECT_EQ(second->Settings().mid(8), state.mid(8));
+    EXPECT_EQ(second->height(), 420);
+    EXPECT_TRUE(second->model()->isExpanded(groupRow(*second->model(), QStringLiteral("4"))));
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QString empty = home.file(QStringLiteral("empty.jpg"));
+    ASSERT_TRUE(writeFileBytes(empty, QByteArray()));
+    FloatingMetaData w;
+    w.Display(empty);
+    EXPECT_TRUE(w.statusText().contains(QStringLiteral("empty"), Qt::CaseInsensitive)) << w.statusText().toStdString();
+    savePicture(w, QStringLiteral("metadata-window-empty-file.png"));
+}
