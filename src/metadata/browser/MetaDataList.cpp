@@ -107,6 +107,10 @@ MetaDataList::MetaDataList(MetaDataBrowser *model, QWidget *parent) : QTreeView(
     setTextElideMode(Qt::ElideRight);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::StrongFocus);
+    // The window is only 300 pixels wide: a small font lets the long tag names fit.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     for (int c = 2; c < 5; ++c)
         setColumnHidden(c, true);
     connect(this, &QTreeView::clicked, this, &MetaDataList::onClicked);
