@@ -1,9 +1,11 @@
 #include "help/HelpBook.h"
 
+#include "core/GlobalApplicationSpecificProperties.h"
 #include "core/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -43,11 +45,6 @@ void copyBeside(const FolderItem &source, const FolderItem &temporaryFolder)
         return;
     QFile::remove(target.absolutePath());
     QFile::copy(source.absolutePath(), target.absolutePath());
-}
-
-QString htmlEscaped(const QString &s)
-{
-    return s.toHtmlEscaped();
 }
 
 } // namespace
@@ -384,19 +381,114 @@ void HelpBook::showPageFile()
         redrawToolbar();
 }
 
+// ---- the viewer's own pages -------------------------------------------------
+
+QString HelpBook::HTMLHeader(const QString &title)
+{
+    const QString font = QStringLiteral("font-family: \"Lucida Grande\";\n");
+    return QStringLiteral("<html>\n<head>\n<title>") + title + QStringLiteral("</title>\n")
+        + QStringLiteral("<style type=\"text/css\">\n<!--\nbody {\n") + font + QStringLiteral("font-size: 13px }\ntd {\n") + font
+        + QStringLiteral("font-size: 13px }\nh1 {\n") + font + QStringLiteral("font-size: 15px }\n-->\n</style>\n</head>\n");
+}
+
+QString HelpBook::About()
+{
+    return QStringLiteral("Help Viewer v") + QString::number(kViewerVersion, 'f', 2)
+        + QStringLiteral(", the help viewer of Glimmerlay.");
+}
+
+void HelpBook::leaveForOwnPage()
+{
+    if (!currentpage.isEmpty())
+        History.append(currentpage);
+    currentpage = QStringLiteral("ErrorMessage");
+    if (redrawToolbar)
+        redrawToolbar();
+}
+
+namespace {
+
+QString errorEscaped(QString s)
+{
+    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    s.replace(QLatin1String("\n\r"), QLatin1String("<br>"));
+    s.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return s;
+}
+
+// A stop sign: a red octagon with a white bar, drawn here so the page needs no
+// icon theme.
+QImage stopIcon()
+{
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF octagon[] = {{10, 1}, {22, 1}, {31, 10}, {31, 22}, {22, 31}, {10, 31}, {1, 22}, {1, 10}};
+    p.setPen(QPen(QColor(120, 0, 0), 1));
+    p.setBrush(QColor(200, 20, 20));
+    p.drawPolygon(octagon, 8);
+    p.fillRect(QRectF(7, 13, 18, 6), Qt::white);
+    return icon;
+}
+
+} // namespace
+
 void HelpBook::DisplaySeriousError(const QString &message)
 {
-    DisplayedSeriousError = true;
-    const QString html = QStringLiteral("<html><head><title>Error</title></head><body><h2>Help Viewer Error</h2><p>")
-        + htmlEscaped(message) + QStringLiteral("</p></body></html>\n");
-    if (!writePage(html))
-        return;
-    if (currentpage.compare(QLatin1String("ErrorMessage"), Qt::CaseInsensitive) != 0 && !currentpage.isEmpty()) {
-        if (History.isEmpty() || History.last().compare(currentpage, Qt::CaseInsensitive) != 0)
-            History.append(currentpage);
+    leaveForOwnPage();
+    const QString page = HTMLHeader(QStringLiteral("Help Viewer Critical Error"))
+        + QStringLiteral("<p><table border=0 width=100%><tr><td valign=top><img src=icon.bmp width=48 height=48></td><td><h1>Help Viewer Critical Error</h1>\n")
+        + QStringLiteral("<p>") + errorEscaped(message) + QStringLiteral("</p>\n")
+        + QStringLiteral("</td></tr></table></p></body>\n</html>\n");
+    if (writePage(page)) {
+        const FolderItem icon = temporaryFolder().child(QStringLiteral("icon.bmp"));
+        if (!icon.isNull())
+            stopIcon().save(icon.absolutePath(), "BMP");
+        if (showFile)
+            showFile(TemporaryFile.absolutePath());
+    } else if (messageBox) {
+        messageBox(QStringLiteral("Help Viewer Critical Error\r\rHelp Viewer v3.0 encountered an error \"") + message
+                   + QStringLiteral("\", and while trying to display that error it encountered another one which prevented the standard error handler from firing ")
+                   + QStringLiteral("this is most likly due to a permissions error on your hard drive as Help Viewer v3 was unable access the temporary folder ")
+                   + QStringLiteral("on your computer. We recomend that you repair your permissions on your computer. If you are unsure of how to do this then ")
+                   + QStringLiteral("please contact ") + GlobalApplicationSpecificProperties::ApplicationPublisherName()
+                   + QStringLiteral(" using the \"e-mail support...\" option on the \"Help\"menu of this product."));
     }
-    currentpage = QStringLiteral("ErrorMessage");
-    showPageFile();
+    DisplayedSeriousError = true;
+}
+
+void HelpBook::DrawAboutPage()
+{
+    leaveForOwnPage();
+    QString page = HTMLHeader(QStringLiteral("About")) + QStringLiteral("\n<table border=0>\n")
+        + QStringLiteral("<tr><td colspan=2><h1>Help Book Information</h1></td></tr>\n");
+    const auto row = [&page](const QString &label, const QString &value) {
+        if (!value.isEmpty())
+            page += QStringLiteral("<tr><td align=right><b>") + label + QStringLiteral(":</b></td><td>") + value + QStringLiteral("</td></tr>\n");
+    };
+    row(QStringLiteral("Help Book Name"), BookName);
+    row(QStringLiteral("Version"), BookVersion);
+    if (BookDate.isValid())
+        row(QStringLiteral("Published"), QLocale().toString(BookDate, QLocale::LongFormat));
+    row(QStringLiteral("Author"), BookCreatorName);
+    row(QStringLiteral("Company"), BookCreatorCompany);
+    if (!BookCreatorURL.isEmpty())
+        row(QStringLiteral("URL"), QStringLiteral("<a href=\"") + BookCreatorURL + QStringLiteral("\">") + BookCreatorURL + QStringLiteral("</a>"));
+    if (!BookComment.isEmpty())
+        page += QStringLiteral("<tr><td colspan=2><b>Comment:</b><br>") + BookComment + QStringLiteral("</td></tr>\n");
+    page += QStringLiteral("<tr><td colspan=2><h1>Help Viewer Information</h1></td></tr>\n");
+    row(QStringLiteral("Version"), QString::number(kViewerVersion, 'f', 2));
+    page += QStringLiteral("<tr><td colspan=2><p>Help Viewer, written for Glimmerlay by its own developers.</p>")
+        + QStringLiteral("<p>For more on the viewer, see the application's support pages.</p></td></tr>\n");
+    page += QStringLiteral("</table>\n</body>\n</html>\n");
+    if (writePage(page) && showFile)
+        showFile(TemporaryFile.absolutePath());
 }
 
 // ---- links and commands ------------------------------------------------------
@@ -454,10 +546,9 @@ bool HelpBook::HandleCommand(const QString &address, bool fromBook)
             ChangeTextSize(2);
         else if (is("downtext"))
             ChangeTextSize(-2);
-        else if (is("about")) {
-            if (showAbout)
-                showAbout();
-        } else if (appCommand) {
+        else if (is("about"))
+            DrawAboutPage();
+        else if (appCommand) {
             appCommand(command);
         }
         return true;

@@ -35,7 +35,8 @@ public:
     std::function<void(const QString &url)> openUrl;
     std::function<void(const QString &path)> openFile;
     std::function<void(const QString &command)> appCommand;
-    std::function<void()> showAbout;
+    // The simple message box, for an error page that cannot be written.
+    std::function<void(const QString &text)> messageBox;
 
     // A null book is reported, as is every fault of its folders.
     void LoadHelpBook(const FolderItem &book, const QString &language);
@@ -43,6 +44,10 @@ public:
     void ParsePage(const FolderItem &page);
     // Shows message as the error page.
     void DisplaySeriousError(const QString &message);
+    // Shows what the book says about itself and the viewer's version.
+    void DrawAboutPage();
+    static QString HTMLHeader(const QString &title);
+    static QString About();
 
     // Deals with an address of a link or a toolbar button. True: the viewer
     // must not load it. fromBook tells whether it came from a page of the book;
@@ -88,6 +93,7 @@ private:
     bool writePage(const QString &html);
     void showPageFile();
     void goBack();
+    void leaveForOwnPage();
 
     std::unique_ptr<QTemporaryDir> m_temp;
 };

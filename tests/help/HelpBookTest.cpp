@@ -353,11 +353,9 @@ TEST(HelpPageText, FontSizesMoveByTheAmountAndStayPositive)
 TEST_F(HelpPage, AddressesAreDispatchedByKind)
 {
     QStringList urls, files, commands;
-    int abouts = 0;
     v.help.openUrl = [&](const QString &u) { urls << u; };
     v.help.openFile = [&](const QString &f) { files << f; };
     v.help.appCommand = [&](const QString &c) { commands << c; };
-    v.help.showAbout = [&] { ++abouts; };
     const QString doc = book.path(QStringLiteral("Images/pic.gif"));
     const QString docUrl = QUrl::fromLocalFile(doc).toString();
 
@@ -382,7 +380,7 @@ TEST_F(HelpPage, AddressesAreDispatchedByKind)
     EXPECT_EQ(urls, (QStringList{QStringLiteral("HTTP://example.com/"), QStringLiteral("mailto:a@b")}));
     EXPECT_EQ(commands, QStringList{QStringLiteral("PREFS")});
     EXPECT_EQ(files, QStringList{doc});
-    EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(v.shown.filter(QStringLiteral("<title>About</title>")).size(), 1);
 }
 
 TEST_F(HelpPage, PageLinksBackAndHomeFollowTheHistory)
@@ -435,4 +433,47 @@ TEST_F(HelpPage, TextSizeEditsOnlyTheStyleSheetCopy)
     QFile::remove(copy);
     v.help.HandleCommand(QStringLiteral("cmd:downtext"));
     EXPECT_TRUE(v.last().contains(QStringLiteral("the css data is not where it should be.")));
+}
+
+TEST_F(HelpPage, ErrorAndAboutPagesStandInForThePageShown)
+{
+    const struct {
+        const char *message, *paragraph;
+    } cases[] = {
+        {"a<b> & \"c\" &lt;", "<p>a&lt;b&gt; &amp; &quot;c&quot; &amp;lt;</p>"},
+        {"1\r\n2\n\r3\r\r4\r\r\n5", "<p>1<br>2<br>3<br><br>4<br><br>5</p>"},
+        {"", "<p></p>"},
+    };
+    for (const auto &c : cases) {
+        v.help.DisplaySeriousError(QString::fromLatin1(c.message));
+        EXPECT_TRUE(v.last().contains(QLatin1String(c.paragraph))) << v.last().toStdString();
+        EXPECT_TRUE(v.last().startsWith(HelpBook::HTMLHeader(QStringLiteral("Help Viewer Critical Error"))));
+    }
+    EXPECT_TRUE(v.help.temporaryFolder().child(QStringLiteral("icon.bmp")).exists());
+    // Each page left is recorded, the error page itself included.
+    EXPECT_EQ(v.help.History, (QStringList{QStringLiteral("home.html"), QStringLiteral("ErrorMessage"), QStringLiteral("ErrorMessage")}));
+
+    v.help.HandleCommand(QStringLiteral("cmd:home"));
+    v.help.BookVersion = QStringLiteral("<i>2</i>");
+    v.help.BookCreatorURL = QStringLiteral("http://example.com/");
+    v.help.HandleCommand(QStringLiteral("cmd:about"));
+    EXPECT_EQ(v.help.currentpage, QStringLiteral("ErrorMessage"));
+    const QString about = v.last();
+    EXPECT_TRUE(about.contains(QStringLiteral("<b>Help Book Name:</b></td><td>Guide</td>")));
+    EXPECT_TRUE(about.contains(QStringLiteral("<b>Version:</b></td><td><i>2</i></td>")));
+    EXPECT_TRUE(about.contains(QStringLiteral("<a href=\"http://example.com/\">http://example.com/</a>")));
+    EXPECT_TRUE(about.contains(QStringLiteral("<b>Version:</b></td><td>3.02</td>")));
+    EXPECT_FALSE(about.contains(QStringLiteral("Author:")));
+    v.help.HandleCommand(QStringLiteral("cmd:back"));
+    EXPECT_EQ(v.last(), QStringLiteral("home"));
+    EXPECT_TRUE(HelpBook::About().startsWith(QStringLiteral("Help Viewer v3.02")));
+
+    // When even the error page cannot be written, a message box says so.
+    QString box;
+    v.help.messageBox = [&box](const QString &text) { box = text; };
+    QDir(v.help.temporaryFolder().absolutePath()).removeRecursively();
+    v.help.DisplaySeriousError(QStringLiteral("<x>"));
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Help Viewer Critical Error\r\rHelp Viewer v3.0 encountered an error \"<x>\", and")));
+    EXPECT_TRUE(box.endsWith(QStringLiteral("option on the \"Help\"menu of this product.")));
+    EXPECT_TRUE(v.help.DisplayedSeriousError);
 }
