@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kOpen = QLatin1StringView("<helpviewer>");
@@ -153,6 +155,24 @@ void HelpBook::clearBook()
     BookDate = QDate();
     History.clear();
     currentpage.clear();
+}
+
+void HelpBook::ShowPage(const QString &name)
+{
+    if (!HelpBookSource.isNull())
+        ParsePage(languageFolder().child(name));
+}
+
+void HelpBook::RefreshPage()
+{
+    HandleCommand(QStringLiteral("page:") + currentpage);
+}
+
+void HelpBook::ReloadBook()
+{
+    clearBook();
+    if (!HelpBookSource.isNull())
+        LoadHelpBook(HelpBookSource, Language);
 }
 
 void HelpBook::makeTemporaryFolder()
@@ -511,12 +531,19 @@ QString HelpPageText::resizedFonts(const QString &css, int amount)
         if (!number.isEmpty() || atEnd) {
             const int size = qRound(number.toDouble());
             const QString replaced = QString::number(qMax(1, size + amount));
-            text.replace(start, end - start, replaced);
+            text = midReplace(text, int(start + 1), int(end - start), replaced);
             end = start + replaced.size();
         }
         pos = text.indexOf(key, end, Qt::CaseInsensitive);
     }
     return text;
+}
+
+QString HelpPageText::midReplace(const QString &source, int start, int length, const QString &replacement)
+{
+    const qsizetype from = std::clamp<qsizetype>(start - 1, 0, source.size());
+    const qsizetype rest = std::min<qsizetype>(source.size(), from + std::max(0, length));
+    return source.left(from) + replacement + source.mid(rest);
 }
 
 bool HelpBook::HandleCommand(const QString &address, bool fromBook)

@@ -62,6 +62,12 @@ public:
 
     // Empties what a book declared, for a reload of the book.
     void clearBook();
+    // The named page of the loaded book; nothing before a book is loaded.
+    void ShowPage(const QString &name);
+    // Processes the page on show again from its file.
+    void RefreshPage();
+    // Forgets what the book declared and loads it again.
+    void ReloadBook();
 
     FolderItem HelpBookSource;
     QString Language;
@@ -113,4 +119,6 @@ QStringList imageNames(const QString &html);
 double requiredVersion(const QString &value);
 // Every "font-size: " number of a style sheet moved by amount, never below 1.
 QString resizedFonts(const QString &css, int amount);
+// source with length characters from the 1-based position start replaced.
+QString midReplace(const QString &source, int start, int length, const QString &replacement);
 } // namespace HelpPageText

@@ -346,6 +346,8 @@ TEST(HelpPageText, FontSizesMoveByTheAmountAndStayPositive)
          "p { font-size: 3em; } q { font-size: large; } r { font-size: 10pt }"},
         {"p { font-size: ", 2, "p { font-size: 2"},
     };
+    EXPECT_EQ(HelpPageText::midReplace(QStringLiteral("abcdef"), 3, 2, QStringLiteral("XY")), QStringLiteral("abXYef"));
+    EXPECT_EQ(HelpPageText::midReplace(QStringLiteral("abc"), 2, 0, QStringLiteral("-")), QStringLiteral("a-bc"));
     for (const auto &c : cases)
         EXPECT_EQ(HelpPageText::resizedFonts(QString::fromLatin1(c.css), c.amount), QLatin1String(c.expected)) << c.css;
 }
@@ -476,4 +478,26 @@ TEST_F(HelpPage, ErrorAndAboutPagesStandInForThePageShown)
     EXPECT_TRUE(box.startsWith(QStringLiteral("Help Viewer Critical Error\r\rHelp Viewer v3.0 encountered an error \"<x>\", and")));
     EXPECT_TRUE(box.endsWith(QStringLiteral("option on the \"Help\"menu of this product.")));
     EXPECT_TRUE(v.help.DisplayedSeriousError);
+}
+
+TEST_F(HelpPage, ShowRefreshAndReload)
+{
+    book.write(QStringLiteral("Default/b.html"), "B1");
+    v.help.ShowPage(QStringLiteral("b.html"));
+    book.write(QStringLiteral("Default/b.html"), "B2");
+    v.help.RefreshPage();
+    EXPECT_EQ(v.last(), QStringLiteral("B2"));
+    EXPECT_EQ(v.help.History, (QStringList{QStringLiteral("home.html"), QStringLiteral("b.html")}));
+
+    v.help.ReloadBook();
+    EXPECT_EQ(v.last(), QStringLiteral("home"));
+    EXPECT_TRUE(v.help.History.isEmpty());
+    EXPECT_EQ(v.help.ButtonCaptions, QStringList{QStringLiteral("Back")});
+
+    HelpBook empty;
+    int shown = 0;
+    empty.showFile = [&shown](const QString &) { ++shown; };
+    empty.ShowPage(QStringLiteral("home.html"));
+    empty.ReloadBook();
+    EXPECT_EQ(shown, 0);
 }
