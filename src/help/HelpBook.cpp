@@ -446,7 +446,7 @@ QString errorEscaped(QString s)
 QImage stopIcon()
 {
     QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
+    icon.fill(Qt::white); // the bitmap keeps no transparency
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF octagon[] = {{10, 1}, {22, 1}, {31, 10}, {31, 22}, {22, 31}, {10, 31}, {1, 22}, {1, 10}};
