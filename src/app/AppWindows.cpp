@@ -27,7 +27,7 @@ QLabel *standsForLabel(const QString &text)
 }
 
 QPointer<EditorStandIn> g_editor;
-QPointer<HelpViewerStandIn> g_help;
+QPointer<class HelpWindowv3> g_help;
 QPointer<UpdateWindowStandIn> g_update;
 QPointer<pnlAboutBoxWindow> g_about;
 
@@ -59,22 +59,6 @@ EditorStandIn::EditorStandIn()
     setUpStandIn(this, QStringLiteral("Watermark Editor"),
                  QStringLiteral("Watermark editor: the watermark sets and their text, picture and placement are edited here."));
     setObjectName(QStringLiteral("WatermarkEditor"));
-}
-
-HelpViewerStandIn::HelpViewerStandIn()
-{
-    setUpStandIn(this, QStringLiteral("Glimmerlay Help"), QStringLiteral("Help viewer: the application's help book is shown here."));
-    setObjectName(QStringLiteral("HelpWindowv3"));
-    m_text = standsForLabel(QString());
-    centralWidget()->layout()->addWidget(m_text);
-}
-
-void HelpViewerStandIn::LoadHelpBook(const QString &book, const QString &language)
-{
-    m_book = book;
-    m_text->setText(QStringLiteral("Book: %1 (%2)").arg(book, language));
-    show();
-    raise();
 }
 
 UpdateWindowStandIn::UpdateWindowStandIn()
@@ -109,9 +93,14 @@ EditorStandIn *WatermarkEditor()
     return single(g_editor);
 }
 
-HelpViewerStandIn *HelpWindowv3()
+class HelpWindowv3 *HelpWindowv3()
 {
-    return single(g_help);
+    if (!g_help) {
+        g_help = new class HelpWindowv3;
+        g_help->setObjectName(QStringLiteral("HelpWindowv3"));
+        g_help->applicationCommand = [](const QString &command) { App::instance()->HelpHandleCommand(command); };
+    }
+    return g_help;
 }
 
 UpdateWindowStandIn *UpdateWindow()

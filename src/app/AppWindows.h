@@ -2,6 +2,7 @@
 
 #include "controls/DeckedOutWindow.h"
 #include "controls/kit/pnlAboutBoxWindow.h"
+#include "help/HelpWindowv3.h"
 #include "core/ErrorReportServices.h"
 #include "mainwindow/v3MainWindow.h"
 
@@ -24,18 +25,6 @@ class EditorStandIn : public DeckedOutWindow {
     Q_OBJECT
 public:
     EditorStandIn();
-};
-
-class HelpViewerStandIn : public DeckedOutWindow {
-    Q_OBJECT
-public:
-    HelpViewerStandIn();
-    void LoadHelpBook(const QString &book, const QString &language);
-    QString book() const { return m_book; }
-
-private:
-    QLabel *m_text;
-    QString m_book;
 };
 
 class UpdateWindowStandIn : public QDialog {
@@ -66,7 +55,8 @@ public:
 // Single instances, made on first use (hidden). The main window's accessor,
 // v3MainWindow(), comes with the main window.
 EditorStandIn *WatermarkEditor();
-HelpViewerStandIn *HelpWindowv3();
+// The accessor shares the class's name: the type is written `class HelpWindowv3`.
+class HelpWindowv3 *HelpWindowv3();
 UpdateWindowStandIn *UpdateWindow();
 pnlAboutBoxWindow *pnlAboutBox();
 

@@ -108,7 +108,7 @@ void App::DisplayHelp()
     const FolderItem resources = PartsOfQRX::ResourcesFolder();
     if (resources.isNull())
         return;   // the folder routine has explained and asked to quit
-    HelpWindowv3()->LoadHelpBook(resources.child(QStringLiteral("Glimmerlay.hv3")).absolutePath(), QStringLiteral("Default"));
+    HelpWindowv3()->LoadHelpBook(resources.child(QStringLiteral("Glimmerlay.hv3")), QStringLiteral("Default"));
 }
 
 void App::HelpHandleCommand(const QString &command)

@@ -86,7 +86,7 @@ TEST_F(WindowMenu, EntriesFollowOpenWindowsAndTheFrontDocumentWindowIsChecked)
     // With no entry left, the next window gets a new one.
     app()->bringToFront(HelpWindowv3());
     bar->updateMenus();
-    EXPECT_EQ(describe(windowEntries()), "Glimmerlay Help*");
+    EXPECT_EQ(describe(windowEntries()), "Help System v3.0*");
 }
 
 TEST_F(WindowMenu, CountChangesOnlyWhenAnEntryIsReallyRemoved)
