@@ -1,36 +1,10 @@
 #include "update/UpdateCheck.h"
 
-#include "core/PartsOfQRX.h"
+#include "update/UpdateNetwork.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-namespace {
-
-struct ErrorNumber {
-    QNetworkReply::NetworkError error;
-    int code;
-};
-
-constexpr ErrorNumber kErrorNumbers[] = {
-    {QNetworkReply::ConnectionRefusedError, UpdateCheck::kCannotOpen},
-    {QNetworkReply::RemoteHostClosedError, UpdateCheck::kConnectionClosed},
-    {QNetworkReply::HostNotFoundError, UpdateCheck::kHostNotFound},
-    {QNetworkReply::TimeoutError, UpdateCheck::kTimedOut},
-    {QNetworkReply::OperationCanceledError, UpdateCheck::kTimedOut},
-};
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-} // namespace
 
 UpdateCheck::UpdateCheck(RunningVersion running, QObject *owner)
     : QObject(owner), m_running(running), m_network(new QNetworkAccessManager(this))
@@ -40,19 +14,6 @@ UpdateCheck::UpdateCheck(RunningVersion running, QObject *owner)
 UpdateCheck::~UpdateCheck()
 {
     cancel();
-}
-
-bool UpdateCheck::addressAllowed(const QUrl &url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
-}
-
-QString UpdateCheck::errorText(int code)
-{
-    return QStringLiteral("An Error Type %1 has occured. : ").arg(code) + PartsOfQRX::BFModConvertSocketErrorToString(code);
 }
 
 void UpdateCheck::check(const QString &location)
@@ -80,37 +41,30 @@ void UpdateCheck::fetch(const QUrl &url)
     m_url = url;
     m_body.clear();
     m_connected = m_tooLarge = false;
-    if (!addressAllowed(url)) {
+    if (!UpdateNetwork::addressAllowed(url)) {
         // Reported on the next turn of the loop, like every other outcome.
         const int generation = m_generation;
         QMetaObject::invokeMethod(this, [this, url, generation] {
             if (generation == m_generation)
-                fail(QStringLiteral("The update address \"%1\" is not a secure (HTTPS) address.").arg(url.toDisplayString()));
+                fail(UpdateNetwork::insecureAddressText(url));
         }, Qt::QueuedConnection);
         return;
     }
     m_visited.insert(url);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    m_reply = m_network->get(request);
+    m_reply = m_network->get(UpdateNetwork::request(url, maxRedirects, timeoutMs));
     QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
-        if (addressAllowed(target) && !m_visited.contains(target)) {
+    UpdateNetwork::guardRedirects(
+        reply, this,
+        [this](const QUrl &target) {
+            if (m_visited.contains(target))
+                return false;
             m_visited.insert(target);
-            Q_EMIT reply->redirectAllowed();
-            return;
-        }
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-        fail(addressAllowed(target)
-                 ? QStringLiteral("The update server redirects in a loop.")
-                 : QStringLiteral("The update server redirects to an address that is not secure (HTTPS): %1").arg(target.toDisplayString()));
-    });
+            return true;
+        },
+        [this](const QString &text) {
+            m_reply = nullptr;
+            fail(text);
+        });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (!m_connected) {
             m_connected = true;
@@ -145,22 +99,9 @@ void UpdateCheck::onFinished()
     reply->deleteLater();
     if (m_tooLarge)
         return fail(QStringLiteral("The update information is larger than 1 MB; it was not read."));
-    const QNetworkReply::NetworkError error = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (error == QNetworkReply::TooManyRedirectsError)
-        return fail(QStringLiteral("The update server redirects too many times."));
-    if (error == QNetworkReply::SslHandshakeFailedError)
-        return fail(QStringLiteral("The secure connection to the update server failed: ") + reply->errorString());
-    if (status != 0 && (status < 200 || status > 299))
-        return fail(QStringLiteral("The update server answered with HTTP status %1.").arg(status));
-    if (error != QNetworkReply::NoError) {
-        for (const ErrorNumber &row : kErrorNumbers)
-            if (row.error == error)
-                return fail(errorText(row.code));
-        return fail(QStringLiteral("An Error Type %1 has occured. : ").arg(int(error)) + reply->errorString());
-    }
-    if (status == 0)
-        return fail(QStringLiteral("The update server gave no HTTP answer."));
+    const QString failure = UpdateNetwork::failureText(reply);
+    if (!failure.isEmpty())
+        return fail(failure);
     m_body += reply->readAll().left(kMaxFeedBytes + 1 - m_body.size());
     decide(m_body);
 }

@@ -22,12 +22,6 @@ class QNetworkAccessManager;
 class UpdateCheck : public QObject {
     Q_OBJECT
 public:
-    // Error numbers of the socket error table.
-    static constexpr int kCannotOpen = 101;
-    static constexpr int kConnectionClosed = 102;
-    static constexpr int kHostNotFound = 103;
-    static constexpr int kTimedOut = 104;
-
     UpdateCheck(RunningVersion running, QObject *owner = nullptr);
     ~UpdateCheck() override;
 
@@ -43,10 +37,6 @@ public:
     bool running() const { return m_reply != nullptr; }
     // The feed location now being fetched (after forwards).
     QString location() const { return m_url.toString(); }
-
-    static bool addressAllowed(const QUrl &url);
-    // "An Error Type <n> has occured. : " and the table's text.
-    static QString errorText(int code);
 
 Q_SIGNALS:
     void connectionEstablished();

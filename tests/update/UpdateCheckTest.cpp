@@ -1,4 +1,5 @@
 #include "update/UpdateCheck.h"
+#include "update/UpdateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(UpdateCheck, FailuresAreReportedNeverAsNotNewer)
         {"http://example.org/feed.xml", "not a secure"},
         {"ftp://127.0.0.1/feed.xml", "not a secure"},
         {"", "not a secure"},
-        {refused, UpdateCheck::errorText(UpdateCheck::kCannotOpen)},
+        {refused, UpdateNetwork::errorText(UpdateNetwork::kCannotOpen)},
     };
     for (const Case &c : cases) {
         const Outcome out = runCheck(c.location);
@@ -186,8 +187,8 @@ TEST(UpdateCheck, FollowsRedirectsAndForwardsWithinBounds)
 
 TEST(UpdateCheck, ErrorTextsOfSocketCodes)
 {
-    EXPECT_EQ(UpdateCheck::errorText(102), "An Error Type 102 has occured. : Connection closed");
-    EXPECT_EQ(UpdateCheck::errorText(105), "An Error Type 105 has occured. : unknown error :105");
+    EXPECT_EQ(UpdateNetwork::errorText(102), "An Error Type 102 has occured. : Connection closed");
+    EXPECT_EQ(UpdateNetwork::errorText(105), "An Error Type 105 has occured. : unknown error :105");
 }
 
 TEST(UpdateCheck, CancelledCheckSendsNothing)
