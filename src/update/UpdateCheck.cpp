@@ -29,18 +29,15 @@ void UpdateCheck::cancel()
     ++m_generation;
     if (!m_reply)
         return;
-    QNetworkReply *reply = m_reply;
+    UpdateNetwork::abandon(m_reply, this);
     m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
 }
 
 void UpdateCheck::fetch(const QUrl &url)
 {
     m_url = url;
     m_body.clear();
-    m_connected = m_tooLarge = false;
+    m_tooLarge = false;
     if (!UpdateNetwork::addressAllowed(url)) {
         // Reported on the next turn of the loop, like every other outcome.
         const int generation = m_generation;
@@ -51,10 +48,8 @@ void UpdateCheck::fetch(const QUrl &url)
         return;
     }
     m_visited.insert(url);
-    m_reply = m_network->get(UpdateNetwork::request(url, maxRedirects, timeoutMs));
-    QNetworkReply *reply = m_reply;
-    UpdateNetwork::guardRedirects(
-        reply, this,
+    m_reply = UpdateNetwork::get(
+        m_network, url, maxRedirects, timeoutMs, this,
         [this](const QUrl &target) {
             if (m_visited.contains(target))
                 return false;
@@ -64,13 +59,9 @@ void UpdateCheck::fetch(const QUrl &url)
         [this](const QString &text) {
             m_reply = nullptr;
             fail(text);
-        });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (!m_connected) {
-            m_connected = true;
-            Q_EMIT connectionEstablished();
-        }
-    });
+        },
+        [this] { Q_EMIT connectionEstablished(); });
+    QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::readyRead, this, &UpdateCheck::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &UpdateCheck::onFinished);
 }

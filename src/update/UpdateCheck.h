@@ -61,6 +61,5 @@ private:
     QSet<QUrl> m_visited;
     int m_forwards = 0;
     int m_generation = 0; // drops a queued outcome of a cancelled check
-    bool m_connected = false;
     bool m_tooLarge = false;
 };

@@ -3,7 +3,10 @@
 #include "core/PartsOfQRX.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <memory>
 
 namespace UpdateNetwork {
 
@@ -69,13 +72,34 @@ void guardRedirects(QNetworkReply *reply, QObject *context, const std::function<
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        reply->disconnect(context);
-        reply->abort();
-        reply->deleteLater();
+        abandon(reply, context);
         refuse(allowed ? QStringLiteral("The update server redirects in a loop.")
                        : QStringLiteral("The update server redirects to an address that is not secure (HTTPS): %1")
                              .arg(target.toDisplayString()));
     });
+}
+
+QNetworkReply *get(QNetworkAccessManager *network, const QUrl &url, int maxRedirects, int timeoutMs, QObject *context,
+                   const std::function<bool(const QUrl &)> &accept, const std::function<void(const QString &)> &refuse,
+                   const std::function<void()> &connected)
+{
+    QNetworkReply *reply = network->get(request(url, maxRedirects, timeoutMs));
+    guardRedirects(reply, context, accept, refuse);
+    auto once = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [once, connected] {
+        if (!*once) {
+            *once = true;
+            connected();
+        }
+    });
+    return reply;
+}
+
+void abandon(QNetworkReply *reply, QObject *context)
+{
+    reply->disconnect(context);
+    reply->abort();
+    reply->deleteLater();
 }
 
 QString failureText(QNetworkReply *reply)

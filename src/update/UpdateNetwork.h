@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
 class QNetworkReply;
+class QObject;
 
 // What the update check and the download share of the network: the address
 // rule, the bounded request, the redirect guard and the failure texts.
@@ -31,6 +33,15 @@ QNetworkRequest request(const QUrl &url, int maxRedirects, int timeoutMs);
 // agrees; otherwise aborts the reply and calls `refuse` with the reason.
 void guardRedirects(QNetworkReply *reply, QObject *context, const std::function<bool(const QUrl &)> &accept,
                     const std::function<void(const QString &)> &refuse);
+
+// Starts a bounded GET whose redirects pass guardRedirects; `connected` runs
+// once, when the answer's head has arrived.
+QNetworkReply *get(QNetworkAccessManager *network, const QUrl &url, int maxRedirects, int timeoutMs, QObject *context,
+                   const std::function<bool(const QUrl &)> &accept, const std::function<void(const QString &)> &refuse,
+                   const std::function<void()> &connected);
+
+// Stops a reply without any further signal to `context`.
+void abandon(QNetworkReply *reply, QObject *context);
 
 // Why a finished reply failed, or empty when it carried a 2xx answer.
 QString failureText(QNetworkReply *reply);
