@@ -5,6 +5,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "platform/ApplicationQuit.h"
 #include "engine/WatermarkingClass.h"
+#include "metadata/browser/FloatingMetaData.h"
 #include "core/ErrorReporter.h"
 
 #include <QAction>
@@ -155,6 +156,7 @@ void AppWindows::connectMainWindow()
                 return false;
         return true;
     };
+    hooks.showFileInfo = [](const FolderItem &file) { FloatingMetaData::open(file.absolutePath()); };
     hooks.quit = [](int code) { ApplicationQuit::request(code); };
     hooks.removeCrashDetector = [] { ErrorReporter::RemoveCrashDetector(); };
 }

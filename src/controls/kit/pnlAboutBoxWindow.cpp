@@ -3,7 +3,6 @@
 #include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/Localized.h"
-#include "media/iconObjectExtensions.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -38,16 +37,15 @@ constexpr int kHeight = 230;
 class AppIconView : public QWidget {
 public:
     using QWidget::QWidget;
-    PicturePtr icon;
+    QIcon icon;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!icon || icon->isNull())
+        if (icon.isNull())
             return;
         QPainter g(this);
-        g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawImage(rect(), icon->toARGB());
+        icon.paint(&g, rect());
     }
 };
 
@@ -124,11 +122,8 @@ pnlAboutBoxWindow::pnlAboutBoxWindow(QWidget *parent) : QWidget(parent, Qt::Wind
     appVer->setCursor(Qt::PointingHandCursor);
     appVer->installEventFilter(this);
     setAppText();
-    try {
-        static_cast<AppIconView *>(appIcon)->icon = iconObjectExtensions::ApplicationIcon(appIcon->width());
-    } catch (const std::exception &) {
-        // No icon to be had: the square stays blank, the rest of the window is unaffected.
-    }
+    // The icon the application shows on its windows (set at start-up).
+    static_cast<AppIconView *>(appIcon)->icon = QApplication::windowIcon();
 
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

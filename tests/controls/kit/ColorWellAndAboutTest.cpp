@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,7 +106,12 @@ TEST(pnlAboutBox, VersionLineAlternatesAndTextsFit)
 {
     ErrorReporter::SetVersion({1, 2, 3, 45, 3});
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    // An icon of its own, as the application sets at start-up.
+    QPixmap drawn(64, 64);
+    drawn.fill(QColor(40, 90, 160));
+    QApplication::setWindowIcon(QIcon(drawn));
     pnlAboutBoxWindow about;
+    QApplication::setWindowIcon(QIcon());
     about.BuildDate = QDateTime(QDate(2009, 5, 9), QTime(12, 16, 25));
     EXPECT_EQ(about.size(), QSize(283, 230));
     EXPECT_EQ(about.minimumSize(), about.maximumSize());
@@ -122,6 +128,11 @@ TEST(pnlAboutBox, VersionLineAlternatesAndTextsFit)
     QTest::keyClick(about.appVer, Qt::Key_Space);
     EXPECT_EQ(about.appVer->text(), "Version 1.2.3");
     savePicture(&about, QStringLiteral("about"));
+    EXPECT_EQ(about.appIcon->grab().toImage().pixel(32, 32), qRgb(40, 90, 160));
+
+    pnlAboutBoxWindow plain;   // no icon: the square stays blank, nothing fails
+    plain.show();
+    savePicture(&plain, QStringLiteral("about-without-icon"));
 
     // Every text fits its box with this system's fonts.
     for (QLabel *label : {about.Name, about.appVer, about.Copyright, about.Information}) {
