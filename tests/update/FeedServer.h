@@ -13,6 +13,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray extraHeaders;
+        qint64 declaredLength = -1; // above the body's size: the rest never comes
     };
     QMap<QByteArray, Reply> replies;
     QList<QByteArray> requested;
@@ -43,7 +44,8 @@ private:
         requested.append(path);
         const Reply reply = replies.value(path, Reply{404, "not here", {}});
         socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\nContent-Type: text/xml\r\nContent-Length: "
-                      + QByteArray::number(reply.body.size()) + "\r\n" + reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body);
-        socket->disconnectFromHost();
+                      + QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) + "\r\n" + reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body);
+        if (reply.declaredLength < 0)
+            socket->disconnectFromHost();
     }
 };

@@ -132,3 +132,37 @@ TEST(UpdateDownload, MeterTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UpdateDownload, CancelledOrCutDownloadsLeaveNothing)
+{
+    QTemporaryDir dir;
+    FeedServer server;
+    server.replies["/slow.dmg"] = {200, payload(64 * 1024), {}, 10 * 1024 * 1024};
+    UpdateDownload d;
+    d.folder = dir.path();
+    int outcomes = 0;
+    QObject::connect(&d, &UpdateDownload::finished, [&] { ++outcomes; });
+    QObject::connect(&d, &UpdateDownload::failed, [&] { ++outcomes; });
+    QEventLoop loop;
+    QObject::connect(&d, &UpdateDownload::progress, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    d.start(server.url("/slow.dmg"));
+    loop.exec();
+    ASSERT_TRUE(d.running());
+    d.cancel();
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(outcomes, 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // A server that stops mid-transfer is a failure, not a short file.
+    d.timeoutMs = 500;
+    const Result cut = download(d, server.url("/slow.dmg"));
+    EXPECT_FALSE(cut.error.isEmpty());
+    EXPECT_TRUE(cut.path.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+} // namespace
