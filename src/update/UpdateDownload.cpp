@@ -4,6 +4,7 @@
 #include "core/PartsOfQRX.h"
 #include "core/SafeFile.h"
 #include "update/UpdateNetwork.h"
+#include "update/UpdateTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const char kCalculating[] = "Calculating...";
 constexpr qsizetype kMaxNameLength = 200;
 
 // The first free name in `folder` for `name`: the name itself, then "name 2.ext" and on.
@@ -41,7 +41,7 @@ void DownloadMeter::start(qint64 nowMs)
 {
     m_received = m_total = m_lastReceived = 0;
     m_lastMs = nowMs;
-    m_speedLine = QString::fromLatin1(kCalculating);
+    m_speedLine = QString::fromLatin1(UpdateTexts::kCalculating);
 }
 
 void DownloadMeter::update(qint64 received, qint64 total, qint64 nowMs)
