@@ -138,7 +138,7 @@ TEST_F(MainWindowChecks, RefusedDropsSayWhyAndAnAllRefusedDropStartsNothing)
 
     // A folder is taken without a look inside; Quick Process then starts.
     drop(w->dfw(0), {home.file("Resources")});
-    EXPECT_EQ(w->dfw(0)->MyFiles(), QStringList{home.file("Resources")});
+    EXPECT_EQ(v3MainWindow::paths(w->dfw(0)->MyFiles()), QStringList{home.file("Resources")});
     EXPECT_TRUE(waitFor([&] { return !w->engine->Processing && !w->engine->isRunning(); }));
 }
 
@@ -152,7 +152,7 @@ TEST_F(MainWindowChecks, OnlyFoldersReachTheOutputWell)
     EXPECT_EQ(dialogs.count(), 0);
     drop(w->dfw(2), {out, home.file("Resources")});
     EXPECT_EQ(w->engine->outputfolderMain, out);
-    EXPECT_EQ(w->dfw(2)->MyFiles(), QStringList{out});
+    EXPECT_EQ(v3MainWindow::paths(w->dfw(2)->MyFiles()), QStringList{out});
 }
 
 TEST_F(MainWindowChecks, ClosingSavesAfterTheOtherWindowsAndQuitsOnce)
