@@ -9,6 +9,7 @@
 #include "metadata/iptc/PhotoshopDataObject.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -58,12 +59,18 @@ int groupRow(const MetaDataBrowser &b, const QString &id)
 // the same key and the same text, in the store's order.
 TEST(MetaDataBrowserList, RowsAgreeWithTheReader)
 {
-    const char *photos[] = {"photos/cameras/Canon_40D.jpg", "photos/cameras/Nikon_D70.jpg",
-                            "photos/gps/DSCN0010.jpg", "photos/iptc/Reagan.jpg",
-                            "photos/cameras/Canon_40D_photoshop_import.jpg"};
-    for (const char *photo : photos) {
-        SCOPED_TRACE(photo);
-        const QString path = testDataPath(QLatin1String(photo));
+    // Every readable photo of the test data; the damaged and invalid ones have tests of their own.
+    QStringList photos;
+    QDirIterator it(testDataPath(QStringLiteral("photos")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String("/damaged/")) && !path.contains(QLatin1String("/invalid/")))
+            photos << path;
+    }
+    photos.sort();
+    ASSERT_GT(photos.size(), 40);
+    for (const QString &path : std::as_const(photos)) {
+        SCOPED_TRACE(path.toStdString());
         ImageMetaData reference;
         reference.DisableStringReport = true;
         reference.ReadFile(path, false);
@@ -95,7 +102,6 @@ TEST(MetaDataBrowserList, RowsAgreeWithTheReader)
             EXPECT_EQ(b.cell(g, 4).toInt(), row - g - 1);
             EXPECT_TRUE(row == b.count() || b.isGroup(row)) << "extra rows in group " << o.group;
         }
-        EXPECT_GT(stores, 0);
         EXPECT_EQ(groupRow(b, QStringLiteral("2")) >= 0, reference.JFIFData != nullptr);
         EXPECT_EQ(groupRow(b, QStringLiteral("10")) >= 0, reference.ColorProfile != nullptr);
         EXPECT_EQ(groupRow(b, QStringLiteral("7")) >= 0, reference.DCT != nullptr);

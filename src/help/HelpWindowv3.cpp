@@ -1,0 +1,136 @@
+#include "help/HelpWindowv3.h"
+
+#include "help/HelpToolbar.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kGreyCaption(0x88, 0x88, 0x88);
+} // namespace
+
+HelpToolbarCanvas::HelpToolbarCanvas(HelpBook &book, QWidget *parent)
+    : QWidget(parent)
+    , m_book(book)
+{
+    setFixedHeight(30);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void HelpToolbarCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int h = height();
+    const QColor fill = palette().color(QPalette::Window);
+    const float hue = fill.hsvHueF(), sat = fill.hsvSaturationF(), val = fill.valueF();
+    const float step = h > 0 ? (1.0f - val) / h : 0;
+    for (int y = 0; y <= h; ++y) {
+        p.setPen(QColor::fromHsvF(hue < 0 ? 0 : hue, sat, qMin(1.0f, val + step * y)));
+        p.drawLine(-1, y, width(), y);
+    }
+
+    const QFontMetrics fm(font());
+    QList<int> captionWidths, iconWidths;
+    for (qsizetype i = 0; i < m_book.ButtonCaptions.size(); ++i) {
+        captionWidths.append(fm.horizontalAdvance(m_book.ButtonCaptions.at(i)));
+        const QImage icon = m_book.ButtonIcons.value(i);
+        iconWidths.append(icon.isNull() ? 0 : icon.width());
+    }
+    ButtonX = HelpToolbar::buttonEdges(captionWidths, iconWidths);
+    const int textTop = (h - fm.height()) / 2;
+    int x = HelpToolbar::kLeftMargin;
+    for (qsizetype i = 0; i < m_book.ButtonCaptions.size(); ++i) {
+        const QImage icon = m_book.ButtonIcons.value(i);
+        if (!icon.isNull()) {
+            p.drawImage(x, (h - icon.height()) / 2, icon);
+            x += icon.width() + HelpToolbar::kIconGap;
+        }
+        p.setPen(HelpToolbar::buttonActive(m_book, int(i)) ? palette().color(QPalette::WindowText) : kGreyCaption);
+        p.drawText(x, textTop + fm.ascent(), m_book.ButtonCaptions.at(i));
+        x = ButtonX.at(i);
+    }
+}
+
+void HelpToolbarCanvas::mousePressEvent(QMouseEvent *event)
+{
+    HelpToolbar::click(m_book, int(event->position().x()), ButtonX);
+}
+
+HelpWindowv3::HelpWindowv3()
+{
+    setWindowTitle(QStringLiteral("Help System v3.0"));
+    setAttribute(Qt::WA_DeleteOnClose); // the temporary folder goes with the window
+    setMinimumSize(400, 400);
+    resize(400, 400);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolbar = new HelpToolbarCanvas(m_book, central);
+    m_search = new QLineEdit(m_toolbar);
+    m_search->setGeometry(280, 5, 100, 18);
+    m_search->hide(); // no search is offered
+    m_viewer = new QTextBrowser(central);
+    m_viewer->setOpenLinks(false);
+    m_viewer->setObjectName(QStringLiteral("Viewer"));
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_viewer, 1);
+    setCentralWidget(central);
+
+    m_book.showFile = [this](const QString &file) { showPageFile(file); };
+    m_book.redrawToolbar = [this] { m_toolbar->update(); };
+    m_book.showWindow = [this] {
+        show();
+        raise();
+    };
+    m_book.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    m_book.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_book.appCommand = [this](const QString &command) {
+        if (applicationCommand)
+            applicationCommand(command);
+    };
+    connect(m_viewer, &QTextBrowser::anchorClicked, this, &HelpWindowv3::followLink);
+}
+
+void HelpWindowv3::showPageFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    // Pictures and the style sheet lie beside the page file.
+    m_viewer->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QLatin1Char('/')));
+    m_viewer->setSearchPaths({QFileInfo(file).absolutePath()});
+    m_viewer->setHtml(QString::fromLatin1(f.readAll()));
+    m_showingBookPage = true;
+    if (!m_book.ForceBookName) {
+        const QString pageTitle = m_viewer->documentTitle();
+        if (!pageTitle.isEmpty())
+            setWindowTitle(pageTitle);
+        else if (!m_book.title.isEmpty())
+            setWindowTitle(m_book.title);
+    }
+    m_toolbar->update();
+}
+
+void HelpWindowv3::followLink(const QUrl &url)
+{
+    const QString address = url.toString();
+    if (m_book.HandleCommand(address, m_showingBookPage))
+        return;
+    // Anchors and other documents the viewer loads itself; a page from
+    // elsewhere is no book page, so it may neither command nor open files.
+    if (address.startsWith(QLatin1Char('#'))) {
+        m_viewer->scrollToAnchor(address.mid(1));
+        return;
+    }
+    const QUrl resolved = m_viewer->document()->baseUrl().resolved(url);
+    m_viewer->setSource(resolved);
+    m_showingBookPage = false;
+}
