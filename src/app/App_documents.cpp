@@ -81,7 +81,7 @@ void App::Event_OpenDocument(const FolderItem &item)
         copyIntoSetsFolder(item, true);
         break;
     case DocumentKind::Input:
-        v3MainWindow()->dfw(0)->MyFile(item.absolutePath());
+        v3MainWindow()->dfw(0)->setMyFile(FolderItem(item.absolutePath()));
         break;
     }
     ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("OpenDocument"));

@@ -181,5 +181,5 @@ void App::openCommandLineDocuments(const QStringList &arguments)
     if (inputs.size() == 1)
         Event_OpenDocument(FolderItem(inputs.first()));
     else if (!inputs.isEmpty())
-        v3MainWindow()->dfw(0)->MyFiles(std::make_shared<QStringList>(inputs));
+        v3MainWindow()->dfw(0)->setMyFiles(v3MainWindow::folderItems(inputs));
 }

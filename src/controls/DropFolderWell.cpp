@@ -47,8 +47,9 @@ void loadButtonPictures()
     const FolderItem resources = PartsOfQRX::ResourcesFolder();
     if (resources.isNull())
         return;
+    // A missing picture falls back to a style icon; it is no reason for an alert.
     for (int i = 0; i < 3; ++i) {
-        const Picture picture = ImageFileImportAndExport::OpenAsImage(resources.child(QString::fromLatin1(kButtonPictures[i].file)), true);
+        const Picture picture = ImageFileImportAndExport::OpenAsImage(resources.child(QString::fromLatin1(kButtonPictures[i].file)), false);
         g_buttonPictures[i] = picture.isNull() ? QImage() : picture.toARGB();
     }
 }

@@ -388,12 +388,12 @@ void v3MainWindow::CreateControls()
     // Events of the members reach the window's handlers.
     for (int k : {0, 1, 2}) {
         v3MainWindowControls::dfw *well = dfw(k);
-        well->ValidateFolderitem = [this, k](const FolderItem &f) { return dfw_ValidateFolderitem(k, f); };
-        well->CanShowFileInfo = [this, k](const FolderItem &f) { return dfw_CanShowFileInfo(k, f); };
-        connect(well, &InterimDropWell::Changed, this, [this, k] { dfw_Changed(k); });
-        connect(well, &InterimDropWell::SelectFiles, this, [this, k] { dfw_SelectFiles(k); });
-        connect(well, &InterimDropWell::ShowInOS, this, [this, k](const FolderItem &f) { dfw_ShowInOS(k, f); });
-        connect(well, &InterimDropWell::ShowFileInfo, this, [this, k](const FolderItem &f) { dfw_ShowFileInfo(k, f); });
+        well->Hooks.ValidateFolderitem = [this, k](const FolderItem &f) { return dfw_ValidateFolderitem(k, f); };
+        well->Hooks.CanShowFileInfo = [this, k](const FolderItem &f) { return dfw_CanShowFileInfo(k, f); };
+        connect(well, &DropFolderWell::Changed, this, [this, k] { dfw_Changed(k); });
+        connect(well, &DropFolderWell::SelectFiles, this, [this, k] { dfw_SelectFiles(k); });
+        connect(well, &DropFolderWell::ShowInOS, this, [this, k](const FolderItem &f) { dfw_ShowInOS(k, f); });
+        connect(well, &DropFolderWell::ShowFileInfo, this, [this, k](const FolderItem &f) { dfw_ShowFileInfo(k, f); });
     }
     connect(pButt(3), &QPushButton::clicked, this, [this] { pButt_Action(3); });
     for (int k : {0, 1, 3})

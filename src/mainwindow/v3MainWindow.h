@@ -137,6 +137,11 @@ public:
     void mainpButt_Action(int index);
     void maincBox_Action(int index);
     void myToolBar_Action(QAction *item);
+    // Paths of well items, and well items of paths (empty paths left out).
+    static QStringList paths(const QList<FolderItem> &items);
+    static QList<FolderItem> folderItems(const QStringList &paths);
+    // What the input well holds becomes the engine's input.
+    void inputWellToEngine();
     bool dfw_ValidateFolderitem(int index, const FolderItem &f);
     void dfw_Changed(int index);
     void dfw_SelectFiles(int index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WatermarkingClass.h"
+#include "controls/DropFolderWell.h"
 #include "mainwindow/InterimControls.h"
 
 #include <QCheckBox>
@@ -40,7 +41,7 @@ struct maincBoxTag; struct mainpButtTag; struct slidTag; struct iWellTag; struct
 using edtext = ArrayMember<edtextTag, QLineEdit>;
 using sttext = ArrayMember<sttextTag, QLabel>;
 using cBox = ArrayMember<cBoxTag, QCheckBox>;
-using dfw = ArrayMember<dfwTag, InterimDropWell>;
+using dfw = ArrayMember<dfwTag, DropFolderWell>;
 using pMenu = ArrayMember<pMenuTag, QComboBox>;
 using Sep = ArrayMember<SepTag, QFrame>;
 using FiltercBox = ArrayMember<FiltercBoxTag, QCheckBox>;

@@ -163,6 +163,7 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
                 values.insert(id, v);
         }
         engine->IPTCvalues = values;
+        inputWellToEngine();
         engine->SavePreferences();
     }
     if (engine->Processing)
@@ -231,7 +232,7 @@ void v3MainWindow::engine_WatermarkingStatus(int status)
         m_timer1->Mode(2);
         pBar()->setRange(0, 10);
         pBar()->setValue(0);
-        dfw(0)->displayPreview(QImage());
+        dfw(0)->setDisplayPreview(QImage());
     }
     for (QWidget *w : std::initializer_list<QWidget *>{dfw(0), dfw(2), m_toolBar, gBox(0)})
         w->setEnabled(!running);
@@ -249,7 +250,7 @@ void v3MainWindow::engine_UpdatePreview(const QImage &picture)
 {
     // A preview that arrives after the run ended is not shown.
     if (engine->Processing)
-        dfw(0)->displayPreview(picture);
+        dfw(0)->setDisplayPreview(picture);
     RefreshDisplay();
 }
 

@@ -106,9 +106,9 @@ void v3MainWindow::DisplayPrefs()
     const bool was = updating();
     updating(true);
     if (engine->inputFolderItem)
-        dfw(0)->MyFiles(engine->inputFolderItem);
-    dfw(1)->MyFile(engine->outputfolderThumbnail);
-    dfw(2)->MyFile(engine->outputfolderMain);
+        dfw(0)->setMyFiles(folderItems(*engine->inputFolderItem));
+    dfw(1)->setMyFile(engine->outputfolderThumbnail.isEmpty() ? FolderItem() : FolderItem(engine->outputfolderThumbnail));
+    dfw(2)->setMyFile(engine->outputfolderMain.isEmpty() ? FolderItem() : FolderItem(engine->outputfolderMain));
     cBox(7)->setChecked(engine->WatchInputFolder);
     maincBox(0)->setChecked(engine->WatermarkUse);
     maincBox(3)->setChecked(engine->ThumbnailUse);

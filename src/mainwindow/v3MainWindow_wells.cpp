@@ -32,6 +32,30 @@ QString unreadableExplanation(const FolderItem &f)
 
 } // namespace
 
+QStringList v3MainWindow::paths(const QList<FolderItem> &items)
+{
+    QStringList out;
+    for (const FolderItem &item : items)
+        out.append(item.absolutePath());
+    return out;
+}
+
+QList<FolderItem> v3MainWindow::folderItems(const QStringList &paths)
+{
+    QList<FolderItem> out;
+    for (const QString &path : paths)
+        if (!path.isEmpty())
+            out.append(FolderItem(path));
+    return out;
+}
+
+void v3MainWindow::inputWellToEngine()
+{
+    // The well hands out a copy of its list, so the engine gets a list of its
+    // own that later drops cannot change under a running batch.
+    engine->inputFolderItem = std::make_shared<QStringList>(paths(dfw(0)->MyFiles()));
+}
+
 bool v3MainWindow::dfw_ValidateFolderitem(int index, const FolderItem &f)
 {
     if (index == 0)
@@ -77,15 +101,15 @@ void v3MainWindow::dfw_Changed(int index)
     if (!updating()) {
         switch (index) {
         case 0:
-            engine->inputFolderItem = dfw(0)->folderitems();
+            inputWellToEngine();
             if (engine->AutoProcess && !refusedDrop && !dfw(0)->MyFiles().isEmpty())
                 startRun();
             break;
         case 1:
-            engine->outputfolderThumbnail = dfw(1)->MyFile();
+            engine->outputfolderThumbnail = dfw(1)->MyFile().absolutePath();
             break;
         case 2:
-            engine->outputfolderMain = dfw(2)->MyFile();
+            engine->outputfolderMain = dfw(2)->MyFile().absolutePath();
             break;
         default:
             break;
@@ -103,11 +127,11 @@ void v3MainWindow::dfw_SelectFiles(int index)
             hooks().popUpSubmenu(index == 0 ? QStringLiteral("FileOpen") : QStringLiteral("FileOutPut"));
         break;
     case 1: {
-        const QString current = dfw(1)->MyFile();
+        const QString current = dfw(1)->MyFile().absolutePath();
         const QString start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
         const QString chosen = FileChooser::selectFolder(QString(), start, this);
         if (!chosen.isEmpty())
-            dfw(1)->MyFile(chosen);
+            dfw(1)->setMyFile(FolderItem(chosen));
         break;
     }
     default:

@@ -79,7 +79,7 @@ TEST_F(Documents, EachDocumentOnTheCommandLineReachesItsPlace)
     EXPECT_TRUE(installed);
 
     // The images handed over together are the input well's items and the engine's input.
-    EXPECT_EQ(v3MainWindow()->dfw(0)->MyFiles(), (QStringList{first, image}));
+    EXPECT_EQ(v3MainWindow::paths(v3MainWindow()->dfw(0)->MyFiles()), (QStringList{first, image}));
     EXPECT_EQ(*v3MainWindow()->engine->inputFolderItem, (QStringList{first, image}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(Documents, APhotoGivenToALaterLaunchReachesTheRunningApplicationsInputWel
     EXPECT_TRUE(v3MainWindow()->dfw(0)->MyFiles().isEmpty());
 
     app()->Event_Open();
-    EXPECT_EQ(v3MainWindow()->dfw(0)->MyFiles(), QStringList{image});
+    EXPECT_EQ(v3MainWindow::paths(v3MainWindow()->dfw(0)->MyFiles()), QStringList{image});
     EXPECT_EQ(*v3MainWindow()->engine->inputFolderItem, QStringList{image});
     v3MainWindow()->grab().save(testOutputPath("handed-over-photo.png"));
     ErrorReporter::RemoveCrashDetector();

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSettings>
 
 using MainWindowChecks = MainWindowFixture;
@@ -138,7 +139,7 @@ TEST_F(MainWindowChecks, RefusedDropsSayWhyAndAnAllRefusedDropStartsNothing)
 
     // A folder is taken without a look inside; Quick Process then starts.
     drop(w->dfw(0), {home.file("Resources")});
-    EXPECT_EQ(w->dfw(0)->MyFiles(), QStringList{home.file("Resources")});
+    EXPECT_EQ(v3MainWindow::paths(w->dfw(0)->MyFiles()), QStringList{home.file("Resources")});
     EXPECT_TRUE(waitFor([&] { return !w->engine->Processing && !w->engine->isRunning(); }));
 }
 
@@ -152,7 +153,7 @@ TEST_F(MainWindowChecks, OnlyFoldersReachTheOutputWell)
     EXPECT_EQ(dialogs.count(), 0);
     drop(w->dfw(2), {out, home.file("Resources")});
     EXPECT_EQ(w->engine->outputfolderMain, out);
-    EXPECT_EQ(w->dfw(2)->MyFiles(), QStringList{out});
+    EXPECT_EQ(v3MainWindow::paths(w->dfw(2)->MyFiles()), QStringList{out});
 }
 
 TEST_F(MainWindowChecks, ClosingSavesAfterTheOtherWindowsAndQuitsOnce)
@@ -205,4 +206,40 @@ TEST_F(MainWindowChecks, StartInWatchModeAsksFirst)
     EXPECT_FALSE(w->engine->WatchInputFolder);
     EXPECT_FALSE(w->cBox(7)->isChecked());
     EXPECT_TRUE(waitFor([&] { return !w->engine->isRunning(); }));
+}
+
+TEST_F(MainWindowChecks, TheInputWellHandsTheEngineACopyAndItsInfoButtonOpensTheInfoWindow)
+{
+    QList<FolderItem> shown;
+    v3MainWindow::hooks().showFileInfo = [&](const FolderItem &f) { shown.append(f); };
+    setUp();
+    const QString photo = resources + "/preview.JPG";
+    drop(w->dfw(0), {photo});
+    ASSERT_EQ(*w->engine->inputFolderItem, QStringList{photo});
+
+    // A list the engine holds (as a run does) is not changed by the well.
+    const std::shared_ptr<QStringList> held = w->engine->inputFolderItem;
+    w->dfw(0)->RemoveFolderItems();
+    EXPECT_EQ(*held, QStringList{photo});
+    EXPECT_TRUE(w->engine->inputFolderItem->isEmpty());
+
+    // A full check puts what the well holds back into the engine.
+    drop(w->dfw(0), {photo});
+    *w->engine->inputFolderItem = QStringList{resources};
+    w->SafetyCheck(false);
+    EXPECT_EQ(*w->engine->inputFolderItem, QStringList{photo});
+
+    // The info button, laid out by a drawing, asks the application to show the file.
+    w->show();
+    w->dfw(0)->grab();
+    ASSERT_TRUE(w->dfw(0)->GetInfoAvailable());
+    const QPointF at(w->dfw(0)->ButtonX[2] + 2, w->dfw(0)->ButtonY[2] + 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, w->dfw(0)->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->dfw(0), &click);
+    }
+    snapshot("input-well-one-photo");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().absolutePath(), photo);
 }
