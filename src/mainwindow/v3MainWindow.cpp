@@ -316,9 +316,15 @@ void v3MainWindow::CreateControls()
             w = d;
             break;
         }
-        case Kind::Slider:
-            w = new v3MainWindowControls::slid(i, parent);
+        case Kind::Slider: {
+            auto *s = new v3MainWindowControls::slid(i, parent);
+            s->Minimum = 0;
+            s->Maximum = 100;
+            s->NumTickMarks = 11;
+            s->LiveScroll = true;
+            w = s;
             break;
+        }
         case Kind::PictureWell:
             w = new v3MainWindowControls::iWell(i, parent);
             break;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/DeckedOutWindow.h"
-#include "mainwindow/InterimControls.h"
 #include "mainwindow/v3MainWindowControls.h"
 
 #include <QAction>

@@ -2,7 +2,8 @@
 
 #include "engine/WatermarkingClass.h"
 #include "controls/DropFolderWell.h"
-#include "mainwindow/InterimControls.h"
+#include "controls/kit/pnlSlider.h"
+#include "controls/replacementWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,8 +52,8 @@ using lBox = ArrayMember<lBoxTag, QTableWidget>;
 using gBox = ArrayMember<gBoxTag, QGroupBox>;
 using maincBox = ArrayMember<maincBoxTag, QCheckBox>;
 using mainpButt = ArrayMember<mainpButtTag, QPushButton>;
-using slid = ArrayMember<slidTag, InterimSlider>;
-using iWell = ArrayMember<iWellTag, InterimPictureWell>;
+using slid = ArrayMember<slidTag, pnlSlider>;
+using iWell = ArrayMember<iWellTag, replacementWell>;
 using filtercText = ArrayMember<filtercTextTag, QComboBox>;
 using cField = ArrayMember<cFieldTag, QComboBox>;
 
