@@ -1,6 +1,7 @@
 #include "reports/Mailer.h"
 
-#include <QHostAddress>
+#include "core/ServerAddress.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -30,14 +31,6 @@ int errorNumber(QNetworkReply::NetworkError error)
     return int(error);
 }
 
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 } // namespace
 
 Mailer::Mailer(QObject *owner) : QObject(owner), m_network(new QNetworkAccessManager(this)), m_idle(new QTimer(this))
@@ -59,10 +52,7 @@ Mailer::~Mailer()
 
 bool Mailer::addressAllowed(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url.host()));
+    return ServerAddressAllowed(url);
 }
 
 void Mailer::Post(const QString &address)

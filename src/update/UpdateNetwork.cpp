@@ -1,8 +1,8 @@
 #include "update/UpdateNetwork.h"
 
+#include "core/ServerAddress.h"
 #include "core/PartsOfQRX.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -25,22 +25,11 @@ constexpr ErrorNumber kErrorNumbers[] = {
     {QNetworkReply::OperationCanceledError, kTimedOut},
 };
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 } // namespace
 
 bool addressAllowed(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return ServerAddressAllowed(url);
 }
 
 QString insecureAddressText(const QUrl &url)
