@@ -105,6 +105,11 @@ public:
     static QString kFilteringFiles();
     static QString kEdit();
 
+    // ---- options: the option map, option fields, filter, IPTC list,
+    // numbering preview and settings summary (v3MainWindow_options.cpp)
+
+    // ---- end of options
+
     // ---- set-up, panels, safety check and batch
     void SetupRoutine();
     void ChangePanel(QAction *item, int n);
@@ -160,12 +165,21 @@ public:
     // The sample picture of the Resources folder, whatever the case of its name.
     static QString previewPictureFile(const QString &resourcesFolder);
 
+    // ---- menus: set, format and size menus, Input and Output submenus,
+    // output commands, re-import and the size preview (v3MainWindow_menus.cpp)
+
+    // ---- end of menus
+
 protected:
     bool dwCancelClose(bool appQuitting) override { return Event_dwCancelClose(appQuitting); }
     void dwEnableMenuItems() override;
     bool event(QEvent *event) override;
 
 private:
+    // ---- options (private)
+
+    // ---- end of options (private)
+
     void CreateControls();
     void AddMenuHandlers();
     void addControl(QObject *control, const QString &name);
@@ -189,6 +203,10 @@ private:
     v3MainWindowControls::FileSizeThread *m_fileSizeThread = nullptr;
     v3MainWindowControls::iPhoto *m_iPhoto = nullptr;
     UnprocessedFilesWindowSink *m_unprocessedSink = nullptr;
+
+    // ---- menus (private)
+
+    // ---- end of menus (private)
 };
 
 namespace MainWindowAccess {
