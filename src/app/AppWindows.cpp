@@ -26,21 +26,9 @@ QLabel *standsForLabel(const QString &text)
     return label;
 }
 
-QPointer<EditorStandIn> g_editor;
 QPointer<class HelpWindowv3> g_help;
 QPointer<UpdateWindowStandIn> g_update;
 QPointer<pnlAboutBoxWindow> g_about;
-
-// A stand-in document window: its title and a line saying what it stands for.
-void setUpStandIn(QMainWindow *window, const QString &title, const QString &standsFor)
-{
-    window->setWindowTitle(title);
-    auto *central = new QWidget;
-    auto *layout = new QVBoxLayout(central);
-    layout->addWidget(standsForLabel(standsFor));
-    window->setCentralWidget(central);
-    window->resize(560, 360);
-}
 
 template <typename W>
 W *single(QPointer<W> &slot)
@@ -53,13 +41,6 @@ W *single(QPointer<W> &slot)
 } // namespace
 
 // ---- the other stand-ins
-
-EditorStandIn::EditorStandIn()
-{
-    setUpStandIn(this, QStringLiteral("Watermark Editor"),
-                 QStringLiteral("Watermark editor: the watermark sets and their text, picture and placement are edited here."));
-    setObjectName(QStringLiteral("WatermarkEditor"));
-}
 
 UpdateWindowStandIn::UpdateWindowStandIn()
 {
@@ -87,11 +68,6 @@ InstallerStandIn::InstallerStandIn()
 }
 
 // ---- accessors
-
-EditorStandIn *WatermarkEditor()
-{
-    return single(g_editor);
-}
 
 class HelpWindowv3 *HelpWindowv3()
 {
@@ -121,7 +97,7 @@ class v3MainWindow *AppWindows::mainWindowIfExists()
 void AppWindows::reset()
 {
     // The main window goes last: what the others do on their way out may still need it.
-    const QList<QWidget *> windows = {g_editor, g_help, g_update, g_about, MainWindowAccess::ifExists()};
+    const QList<QWidget *> windows = {WatermarkEditorAccess::ifExists(), g_help, g_update, g_about, MainWindowAccess::ifExists()};
     for (QWidget *w : windows) {
         if (!w)
             continue;
@@ -140,10 +116,14 @@ void AppWindows::connectMainWindow()
     };
     hooks.closeOtherWindows = [](bool) {
         // Each closes as its own close box would; one that stays open keeps the main window open too.
-        for (QWidget *w : std::initializer_list<QWidget *>{g_editor, g_help})
+        for (QWidget *w : std::initializer_list<QWidget *>{WatermarkEditorAccess::ifExists(), g_help})
             if (w && w->isVisible() && !w->close())
                 return false;
         return true;
+    };
+    WatermarkEditor::hooks().setEditorOpen = [](bool open) {
+        if (App *app = App::instance())
+            app->watermarkEditorOpen = open;
     };
     hooks.showFileInfo = [](const FolderItem &file) { FloatingMetaData::open(file.absolutePath()); };
     hooks.quit = [](int code) { ApplicationQuit::request(code); };

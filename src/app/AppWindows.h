@@ -4,6 +4,7 @@
 #include "controls/kit/pnlAboutBoxWindow.h"
 #include "help/HelpWindowv3.h"
 #include "core/ErrorReportServices.h"
+#include "editor/WatermarkEditor.h"
 #include "mainwindow/v3MainWindow.h"
 
 #include <QDialog>
@@ -20,12 +21,6 @@ class WatermarkingClass;
 // subsystems that own them provide the real windows, each accessor hands out a
 // small stand-in that says what it stands for and carries just what the
 // application object calls on it.
-
-class EditorStandIn : public DeckedOutWindow {
-    Q_OBJECT
-public:
-    EditorStandIn();
-};
 
 class UpdateWindowStandIn : public QDialog {
     Q_OBJECT
@@ -53,8 +48,8 @@ public:
 };
 
 // Single instances, made on first use (hidden). The main window's accessor,
-// v3MainWindow(), comes with the main window.
-EditorStandIn *WatermarkEditor();
+// v3MainWindow(), comes with the main window; the editor's, WatermarkEditor(),
+// with the editor.
 // The accessor shares the class's name: the type is written `class HelpWindowv3`.
 class HelpWindowv3 *HelpWindowv3();
 UpdateWindowStandIn *UpdateWindow();

@@ -43,7 +43,8 @@ namespace WatermarkEditorAccess {
 
 class WatermarkEditor *ifExists()
 {
-    return g_editor;
+    // A closed editor waits only for its deletion; it no longer counts.
+    return g_editor && !g_editor->closed() ? g_editor.data() : nullptr;
 }
 
 void reset()
@@ -58,8 +59,8 @@ void reset()
 
 class WatermarkEditor *WatermarkEditor()
 {
-    if (g_editor)
-        return g_editor;
+    if (class WatermarkEditor *open = WatermarkEditorAccess::ifExists())
+        return open;
     g_editor = new class WatermarkEditor;
     // The open sequence; it shows the window.
     g_editor->Event_Open();

@@ -140,6 +140,8 @@ public:
     // Puts the window where a stored geometry text says; brought back on
     // screen when it would lie off every screen.
     void restoreGeometryText(const QString &text);
+    // Whether the window has closed (it is deleted soon after).
+    bool closed() const { return m_closed; }
     // The engine's sets changed: the list is rebuilt.
     void engine_WatermarkSetsChanged();
 
@@ -247,6 +249,7 @@ private:
     QList<Picture> EffectPreviews;
 
     bool mupdating = false;
+    bool m_closed = false;
     QList<QObject *> m_controls;
     QWidget *m_content = nullptr;
     pnlSegmentView *m_listTools = nullptr;

@@ -280,6 +280,7 @@ bool WatermarkEditor::Event_dwCancelClose(bool appQuitting)
 void WatermarkEditor::Event_dwClose()
 {
     using namespace WatermarkEditorLayout;
+    m_closed = true;
     if (IsInsertWindowOpen)
         InsertWindowClose();
     WatermarkingClass *e = engine();

@@ -53,7 +53,7 @@ constexpr const char *kEmptyBlock = "\n :: Begin Additional Information ::\n\n :
 TEST_F(HelpAndFeedback, HelpCommandsIgnoreCaseAndUnknownOnesDoNothing)
 {
     app()->HelpHandleCommand("unknown");
-    EXPECT_FALSE(v3MainWindow()->isVisible() || WatermarkEditor()->isVisible());
+    EXPECT_FALSE(v3MainWindow()->isVisible() || WatermarkEditorAccess::ifExists());
 
     app()->HelpHandleCommand("watermarkeditor");
     EXPECT_TRUE(WatermarkEditor()->isVisible());

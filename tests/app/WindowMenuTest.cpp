@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "engine/WatermarkingClass.h"
+#include "sets/WatermarkSetObject.h"
 
 #include <QAction>
 #include <QDialog>
@@ -30,6 +32,17 @@ QList<Entry> windowEntries()
     return entries;
 }
 
+// With a set in use and watermarking on, the editor closes without asking.
+void chooseASet()
+{
+    WatermarkingClass *engine = v3MainWindow()->engine;
+    auto set = std::make_shared<WatermarkSetObject>();
+    set->Name = QStringLiteral("Studio");
+    engine->myWatermarkSets.push_back(set);
+    engine->CurrentWatermark = set;
+    engine->WatermarkUse = true;
+}
+
 QString describe(const QList<Entry> &entries)
 {
     QStringList parts;
@@ -44,6 +57,7 @@ using WindowMenu = ShellTest;
 
 TEST_F(WindowMenu, EntriesFollowOpenWindowsAndTheFrontDocumentWindowIsChecked)
 {
+    chooseASet();
     MenuBar1 *bar = app()->menuBar();
     app()->bringToFront(v3MainWindow());
     bar->updateMenus();
@@ -79,7 +93,7 @@ TEST_F(WindowMenu, EntriesFollowOpenWindowsAndTheFrontDocumentWindowIsChecked)
     EXPECT_EQ(describe(windowEntries()), "Glimmerlay*");
     app()->bringToFront(WatermarkEditor());
     v3MainWindow()->close();
-    EXPECT_FALSE(WatermarkEditor()->isVisible());
+    EXPECT_EQ(WatermarkEditorAccess::ifExists(), nullptr);
     EXPECT_EQ(app()->windowMenuItemCount, 0);
     EXPECT_EQ(MenuItems::WindowMenuItem(0), nullptr);
 
@@ -145,8 +159,9 @@ TEST_F(WindowMenu, RunTimeEntriesJoinTheMenuOfTheirTemplate)
 
 TEST_F(WindowMenu, CloseMinimizeAndZoomServeTheFrontDocumentWindow)
 {
+    chooseASet();
     MenuBar1 *bar = app()->menuBar();
-    EditorStandIn *editor = WatermarkEditor();
+    auto *editor = WatermarkEditor();
     app()->bringToFront(editor);
     for (int i = 0; i < 100 && QApplication::activeWindow() != editor; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
