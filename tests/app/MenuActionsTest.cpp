@@ -88,8 +88,21 @@ TEST_F(MenuActions, CommandsReachTheirWindowsAndServices)
     EXPECT_TRUE(UpdateWindow()->isVisible());
     EXPECT_EQ(UpdateWindow()->feed(), "https://www.vessler.com/vessler/updatefiles/glimmerlaymac.xml");
 
+    // The View menu's item and the main window's Edit button both open the one editor.
     item("EditWatermarkEditor")->trigger();
-    EXPECT_TRUE(WatermarkEditor()->isVisible());
+    class WatermarkEditor *editor = WatermarkEditorAccess::ifExists();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(app()->watermarkEditorOpen);
+    // No set is in use: the close asks, and closing without one is a choice.
+    dialogs.press(DialogButton::Alternate);
+    EXPECT_TRUE(editor->close());
+    EXPECT_FALSE(app()->watermarkEditorOpen);
+    v3MainWindow()->mainpButt(0)->click();
+    ASSERT_NE(WatermarkEditorAccess::ifExists(), nullptr);
+    EXPECT_NE(WatermarkEditorAccess::ifExists(), editor);
+    EXPECT_TRUE(WatermarkEditorAccess::ifExists()->isVisible());
+    EXPECT_TRUE(app()->watermarkEditorOpen);
 
     item("HelpBrightfenwebsite")->trigger();
     ASSERT_EQ(urls.opened().size(), 1);
