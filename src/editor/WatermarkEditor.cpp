@@ -187,6 +187,8 @@ void WatermarkEditor::CreateControls()
             m_tPanel = new TabPanel(text.split(QLatin1Char('\r')), parent);
             // The pages hang below the bar; place them before their controls.
             m_tPanel->setGeometry(row.left, row.top, row.width, row.height);
+            m_tPanel->installEventFilter(this);
+            m_placedFor.insert(m_tPanel, m_tPanel->size());
             for (int p = 0; p < m_tPanel->pageCount(); ++p) {
                 m_tPanel->page(p)->setGeometry(0, m_tPanel->barHeight(), row.width, row.height - m_tPanel->barHeight());
                 m_tPanel->page(p)->installEventFilter(this);
@@ -365,14 +367,17 @@ void WatermarkEditor::CreateControls()
             m_placedFor.insert(w, w->size());
         }
         if (w->focusPolicy() != Qt::NoFocus)
-            focus.append({w, row.parent == Strip ? 0 : int(row.parent), row.top, row.left, int(focus.size())});
+            focus.append({w, int(row.parent), row.top, row.left, int(focus.size())});
     }
 
-    // Keyboard focus: the set list, its tool strip, then the form page by page,
-    // each page from top to bottom and left to right.
+    // Keyboard focus: the set list, its tool strip, the form page by page (each
+    // page from top to bottom and left to right), then the preview's buttons.
     std::stable_sort(focus.begin(), focus.end(), [this](const Focus &a, const Focus &b) {
-        auto rank = [this](const Focus &f) { return f.widget == lBox(0) ? 0 : f.widget == m_listTools ? 1 : 2; };
-        return std::make_tuple(rank(a), a.parent, a.top / 8, a.left) < std::make_tuple(rank(b), b.parent, b.top / 8, b.left);
+        auto rank = [this](const Focus &f) {
+            return f.widget == lBox(0) ? 0 : f.widget == m_listTools ? 1 : f.parent == WatermarkEditorLayout::Strip ? 3 : 2;
+        };
+        // Controls within about 16 pixels of height make one line.
+        return std::make_tuple(rank(a), a.parent, (a.top + 8) / 16, a.left) < std::make_tuple(rank(b), b.parent, (b.top + 8) / 16, b.left);
     });
     for (qsizetype k = 1; k < focus.size(); ++k)
         setTabOrder(focus[k - 1].widget, focus[k].widget);

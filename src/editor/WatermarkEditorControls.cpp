@@ -360,13 +360,29 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent *event)
         Q_EMIT DoubleClick();
 }
 
+// Keys without text arrive as the framework's control characters.
+struct KeyCode {
+    int key;
+    ushort code;
+};
+constexpr KeyCode kKeyCodes[] = {
+    {Qt::Key_Home, 1},   {Qt::Key_Enter, 3},   {Qt::Key_End, 4},     {Qt::Key_Backspace, 8}, {Qt::Key_Delete, 8},
+    {Qt::Key_Tab, 9},    {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}, {Qt::Key_Return, 13}, {Qt::Key_Escape, 27},
+    {Qt::Key_Left, 28},  {Qt::Key_Right, 29},  {Qt::Key_Up, 30},     {Qt::Key_Down, 31},
+};
+
+QString Listbox::keyText(const QKeyEvent *event)
+{
+    for (const KeyCode &k : kKeyCodes)
+        if (event->key() == k.key)
+            return QString(QChar(k.code));
+    return event->text();
+}
+
 void Listbox::keyPressEvent(QKeyEvent *event)
 {
     if (KeyDown) {
-        // Delete and backspace arrive as the framework's character 8.
-        QString key = event->text();
-        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
-            key = QString(QChar(8));
+        const QString key = keyText(event);
         if (!key.isEmpty() && KeyDown(key)) {
             event->accept();
             return;

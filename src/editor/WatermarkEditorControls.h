@@ -23,6 +23,7 @@
 #include <functional>
 
 class QMenu;
+class QKeyEvent;
 class QAction;
 
 
@@ -111,6 +112,9 @@ public:
     bool CheckBoxColumn = false;
     int DefaultRowHeight() const;
     void setDefaultRowHeight(int height);
+    // A key as the framework names it: its text, or a control character for
+    // keys without text (8 delete and backspace, 28 to 31 the arrows).
+    static QString keyText(const QKeyEvent *event);
     // File extensions (lower case, no dot) that a drop may bring; empty takes none.
     QStringList AcceptFileDrop;
 
