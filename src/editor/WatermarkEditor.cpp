@@ -463,6 +463,7 @@ void WatermarkEditor::wireEvents()
     lBox_Open(0);
     DH_Open(0);
     DH_Open(1);
+    boundSplitters();
 }
 
 // ---- finding members
@@ -511,36 +512,63 @@ DH *WatermarkEditor::DH(int i) const { return arrayMember<WatermarkEditorControl
 bool WatermarkEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
-        auto *parent = static_cast<QWidget *>(watched);
-        const auto placed = m_placedFor.find(parent);
-        if (placed != m_placedFor.end()) {
-            // Each child with locks follows the parent's change of size since
-            // the children were last placed; splitter moves stay.
-            const int dx = parent->width() - placed->width();
-            const int dy = parent->height() - placed->height();
-            *placed = parent->size();
-            if (dx || dy) {
-                for (QObject *o : parent->children()) {
-                    auto *child = qobject_cast<QWidget *>(o);
-                    if (!child || !m_locks.contains(child))
-                        continue;
-                    using namespace WatermarkEditorLayout;
-                    const unsigned locks = m_locks.value(child);
-                    QRect g = child->geometry();
-                    if ((locks & L) && (locks & R))
-                        g.setWidth(g.width() + dx);
-                    else if (locks & R)
-                        g.translate(dx, 0);
-                    if ((locks & T) && (locks & B))
-                        g.setHeight(g.height() + dy);
-                    else if (locks & B)
-                        g.translate(0, dy);
-                    child->setGeometry(g);
-                }
-            }
-        }
+        followParent(static_cast<QWidget *>(watched));
+        if (watched == m_content)
+            boundSplitters();
     }
     return DeckedOutWindow::eventFilter(watched, event);
+}
+
+void WatermarkEditor::boundSplitters()
+{
+    using namespace WatermarkEditorLayout;
+    // The form never gets smaller than its design size, so none of its
+    // controls is cut off: the splitters stop where it would.
+    // A drag stops the bar's far edge at Maximum.
+    if (WatermarkEditorControls::DH *split = DH(0))
+        split->Maximum = splitterBound(0) + split->width();
+    if (WatermarkEditorControls::DH *split = DH(1))
+        split->Maximum = splitterBound(1) + split->height();
+}
+
+int WatermarkEditor::splitterBound(int index) const
+{
+    using namespace WatermarkEditorLayout;
+    return index == 0 ? std::max(DH(0)->Minimum, m_content->width() - (kWidth - kSplitLeft))
+                      : std::max(DH(1)->Minimum, m_content->height() - (kHeight - kSplitTop));
+}
+
+void WatermarkEditor::followParent(QWidget *parent)
+{
+    using namespace WatermarkEditorLayout;
+    const auto placed = m_placedFor.find(parent);
+    if (placed == m_placedFor.end())
+        return;
+    // Each child with locks follows the parent's change of size since the
+    // children were last placed, so splitter moves stay. Hidden parents (the
+    // pages not shown) get no resize events, so nested parents follow at once.
+    const int dx = parent->width() - placed->width();
+    const int dy = parent->height() - placed->height();
+    *placed = parent->size();
+    if (!dx && !dy)
+        return;
+    for (QObject *o : parent->children()) {
+        auto *child = qobject_cast<QWidget *>(o);
+        if (!child || !m_locks.contains(child))
+            continue;
+        const unsigned locks = m_locks.value(child);
+        QRect g = child->geometry();
+        if ((locks & L) && (locks & R))
+            g.setWidth(g.width() + dx);
+        else if (locks & R)
+            g.translate(dx, 0);
+        if ((locks & T) && (locks & B))
+            g.setHeight(g.height() + dy);
+        else if (locks & B)
+            g.translate(0, dy);
+        child->setGeometry(g);
+        followParent(child);
+    }
 }
 
 // ---- menu items

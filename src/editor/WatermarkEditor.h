@@ -242,6 +242,10 @@ private:
     void AddMenuHandlers();
     void addControl(QObject *control, const QString &name);
     void wireEvents();
+    void followParent(QWidget *parent);
+    void boundSplitters();
+    // The furthest position of a splitter that leaves the form its design size.
+    int splitterBound(int index) const;
     template <class T>
     T *arrayMember(const char *name, int index) const;
 

@@ -53,5 +53,8 @@ constexpr int kHeight = 630;
 constexpr int kMinWidth = 690;
 constexpr int kMinHeight = 300;
 constexpr int kMaxSize = 32000;
+// The splitters' design positions.
+constexpr int kSplitLeft = 173;
+constexpr int kSplitTop = 383;
 
 } // namespace WatermarkEditorLayout

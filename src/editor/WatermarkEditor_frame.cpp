@@ -169,7 +169,8 @@ void WatermarkEditor::restoreGeometryText(const QString &text)
     resize(window.size());
     setGeometry(window);
     m_content->resize(window.width(), window.height() - chrome);
-    DH(0)->setPosition(field(4));
+    boundSplitters();
+    DH(0)->setPosition(std::min(field(4), splitterBound(0)));
 }
 
 // ---- resizing and splitters

@@ -17,6 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // An editor's surroundings in a private home: a Resources folder with the
 // preview picture and the ten effect icons, an empty sets folder, scripted
