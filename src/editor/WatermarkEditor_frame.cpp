@@ -216,6 +216,24 @@ void WatermarkEditor::DH_Open(int index)
 
 // ---- closing
 
+namespace {
+
+// A question as a sheet on the editor, titled with the application's name.
+DialogButton askOnEditor(QWidget *editor, const QString &message, const QString &explanation, const QStringList &buttons)
+{
+    MessageDialogRequest ask;
+    ask.title = GlobalApplicationSpecificProperties::ApplicationName();
+    ask.message = message;
+    ask.explanation = explanation;
+    ask.actionCaption = buttons.value(0);
+    ask.cancelCaption = buttons.value(1);
+    ask.alternateCaption = buttons.value(2);
+    ask.parentWindow = editor;
+    return Dialogs::showMessage(ask).button;
+}
+
+} // namespace
+
 bool WatermarkEditor::Event_dwCancelClose(bool appQuitting)
 {
     if (UpdateThread()->State() == 0)
@@ -231,45 +249,32 @@ bool WatermarkEditor::Event_dwCancelClose(bool appQuitting)
     if (appQuitting)
         return false;
 
-    const QString app = GlobalApplicationSpecificProperties::ApplicationName();
     if (!e->IsASetChosen()) {
-        MessageDialogRequest ask;
-        ask.title = app;
-        ask.message = QStringLiteral("Do you want to close the watermark editor when no watermark set has been chosen?");
-        ask.explanation = QStringLiteral(
-            "There is no watermark set chosen to use for watermarking, please choose a watermark set by clicking on it "
-            "in the list and then clicking on the \"Use\" button at the bottom of the list. If you do not set a "
-            "watermark set you use, you will need to set one before you can perform any watermarking on the images.");
-        ask.actionCaption = QStringLiteral("Choose a Watermark Set");
-        ask.cancelCaption = QStringLiteral("Cancel");
-        ask.alternateCaption = QStringLiteral("Don't Choose a Set");
-        ask.parentWindow = this;
-        if (Dialogs::showMessage(ask).button != DialogButton::Alternate)
+        const DialogButton answer = askOnEditor(
+            this, QStringLiteral("Do you want to close the watermark editor when no watermark set has been chosen?"),
+            QStringLiteral("There is no watermark set chosen to use for watermarking, please choose a watermark set by "
+                           "clicking on it in the list and then clicking on the \"Use\" button at the bottom of the list. "
+                           "If you do not set a watermark set you use, you will need to set one before you can perform "
+                           "any watermarking on the images."),
+            {QStringLiteral("Choose a Watermark Set"), QStringLiteral("Cancel"), QStringLiteral("Don't Choose a Set")});
+        if (answer != DialogButton::Alternate)
             return true;
     }
     if (!e->WatermarkUse && e->IsASetChosen()) {
-        MessageDialogRequest ask;
-        ask.title = app;
-        ask.message = QStringLiteral("Would you like to enable Watermarking?");
-        ask.explanation = QStringLiteral(
-            "Watermarking is currently disabled, would you like watermarking enabled so that any images you process "
-            "get watermarked? If you choose not to enable watermarking now you can enable it or disable it at any "
-            "time by going to the Preferences and clicking the checkbox next to \"Watermark the images\"");
-        ask.actionCaption = QStringLiteral("Enable Watermarking");
-        ask.cancelCaption = QStringLiteral("Cancel");
-        ask.alternateCaption = QStringLiteral("Don't Enable");
-        ask.parentWindow = this;
-        switch (Dialogs::showMessage(ask).button) {
-        case DialogButton::Action:
+        const DialogButton answer = askOnEditor(
+            this, QStringLiteral("Would you like to enable Watermarking?"),
+            QStringLiteral("Watermarking is currently disabled, would you like watermarking enabled so that any images "
+                           "you process get watermarked? If you choose not to enable watermarking now you can enable it "
+                           "or disable it at any time by going to the Preferences and clicking the checkbox next to "
+                           "\"Watermark the images\""),
+            {QStringLiteral("Enable Watermarking"), QStringLiteral("Cancel"), QStringLiteral("Don't Enable")});
+        if (answer == DialogButton::Cancel)
+            return true;
+        if (answer == DialogButton::Action) {
             e->WatermarkUse = true;
             if (auto *box = v3MainWindow()->maincBox(0))
                 box->setChecked(true);
             e->SavePreferences();
-            break;
-        case DialogButton::Cancel:
-            return true;
-        case DialogButton::Alternate:
-            break;
         }
     }
     class v3MainWindow *main = v3MainWindow();
