@@ -92,7 +92,8 @@ void EditField::holdToLimit()
 
 void EditField::mousePressEvent(QMouseEvent *event)
 {
-    if (MouseDown && MouseDown(int(event->position().x()), int(event->position().y()))) {
+    mPressHandled = MouseDown && MouseDown(int(event->position().x()), int(event->position().y()));
+    if (mPressHandled) {
         event->accept();
         return;
     }
@@ -102,8 +103,10 @@ void EditField::mousePressEvent(QMouseEvent *event)
 void EditField::contextMenuEvent(QContextMenuEvent *event)
 {
     // A contextual click the window handled in MouseDown shows no second menu.
-    if (MouseDown && event->reason() == QContextMenuEvent::Mouse)
+    if (mPressHandled && event->reason() == QContextMenuEvent::Mouse) {
+        mPressHandled = false;
         return;
+    }
     QTextEdit::contextMenuEvent(event);
 }
 

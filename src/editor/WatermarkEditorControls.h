@@ -71,6 +71,7 @@ private:
     void holdToLimit();
     bool mMultiLine = true;
     bool mLimiting = false;
+    bool mPressHandled = false;
 };
 
 // A combo box that reports losing the focus.

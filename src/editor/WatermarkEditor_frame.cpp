@@ -148,8 +148,16 @@ QString WatermarkEditor::geometryText() const
 void WatermarkEditor::restoreGeometryText(const QString &text)
 {
     using namespace WatermarkEditorLayout;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // None stored: the design size, centred on the main screen.
+        const QList<PartsOfQRX::ScreenArea> screens = PartsOfQRX::Screens();
+        if (!screens.isEmpty()) {
+            QRect window = frameGeometry();
+            window.moveCenter(screens.first().available.center());
+            move(window.topLeft());
+        }
         return;
+    }
     const QStringList fields = text.split(QLatin1Char(':'));
     auto field = [&fields](int n) {
         // A missing or non-numeric field counts as 0; a fraction is dropped.

@@ -189,3 +189,13 @@ TEST_F(EditorGeometry, SplittersTradeSpaceBetweenTheirNeighbours)
     EXPECT_EQ(split->Position(), 383);
     EXPECT_EQ(editor->tPanel()->height(), 184);
 }
+
+TEST_F(EditorGeometry, WithNothingStoredTheDesignSizeIsCentredOnTheMainScreen)
+{
+    ASSERT_TRUE(engine->WatermarkEditorDimensions.isEmpty());
+    open();
+    EXPECT_EQ(editor->centralWidget()->size(), QSize(690, 630));
+    const QPoint off = editor->frameGeometry().center() - screenArea().center();
+    // The menu bar settles its height when shown.
+    EXPECT_LE(off.manhattanLength(), 12);
+}
