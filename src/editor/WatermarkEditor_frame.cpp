@@ -16,6 +16,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QResizeEvent>
 
@@ -173,12 +174,17 @@ void WatermarkEditor::restoreGeometryText(const QString &text)
     } else if (const auto onScreen = PartsOfQRX::MakeWindowOnScreen(window, PartsOfQRX::Screens())) {
         window.moveTopLeft(*onScreen);
     }
-    move(window.topLeft());
-    resize(window.size());
     setGeometry(window);
-    m_content->resize(window.width(), window.height() - chrome);
+    // The content takes its size now and its controls follow (a hidden window
+    // gets its resize events only when shown), so the splitters are placed in
+    // the content as it will be shown.
+    layout()->activate();
+    followParent(m_content);
     boundSplitters();
     DH(0)->setPosition(std::min(field(4), splitterBound(0)));
+    // The preview's height comes back too, when it was stored.
+    if (fields.size() >= 6)
+        DH(1)->setPosition(std::min(field(5), splitterBound(1)));
 }
 
 // ---- resizing and splitters

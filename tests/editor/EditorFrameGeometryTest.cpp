@@ -36,6 +36,7 @@ TEST_F(EditorGeometry, ClosingStoresSixNumbersAndReopeningRestoresThem)
     editor->resize(800, 520);
     QCoreApplication::processEvents();
     editor->DH(0)->setPosition(240);
+    editor->DH(1)->setPosition(editor->DH(1)->Position() - 40);
     const QRect before = editor->geometry();
     const QStringList stored = closeAndStored();
     ASSERT_EQ(stored.size(), 6);
@@ -44,7 +45,7 @@ TEST_F(EditorGeometry, ClosingStoresSixNumbersAndReopeningRestoresThem)
     EXPECT_EQ(stored[2], QStringLiteral("800"));
     EXPECT_EQ(stored[4], QStringLiteral("240"));
     const int contentHeight = stored[3].toInt();
-    EXPECT_EQ(stored[5].toInt(), 383 - (630 - contentHeight));
+    EXPECT_EQ(stored[5].toInt(), 383 - (630 - contentHeight) - 40);
 
     // The preferences file holds it too.
     engine->WatermarkEditorDimensions.clear();
@@ -53,7 +54,7 @@ TEST_F(EditorGeometry, ClosingStoresSixNumbersAndReopeningRestoresThem)
 
     open();
     EXPECT_EQ(editor->geometry().topLeft(), before.topLeft());
-    EXPECT_EQ(editor->geometryText().section(':', 2, 4), stored.mid(2, 3).join(':'));
+    EXPECT_EQ(editor->geometryText().section(':', 2), stored.mid(2).join(':'));
     // The list widened with its splitter.
     EXPECT_EQ(editor->lBox(0)->width(), 180 + 240 - 173);
     snapshot("geometry-restored");
