@@ -92,6 +92,9 @@ WatermarkEditor::WatermarkEditor()
 void WatermarkEditor::resizeEvent(QResizeEvent *event)
 {
     DeckedOutWindow::resizeEvent(event);
+    // While the editor fills itself (the restore, the first showing) neither event acts.
+    if (updating())
+        return;
     Event_Resizing();
     m_resizeEnd->start();
 }
