@@ -3,6 +3,7 @@
 #include "editor/WatermarkEditorLayout.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QTest>
@@ -158,6 +159,12 @@ TEST_F(EditorFixture, TextsAreNotClipped)
                 text = button->text();
                 // The box or the bevel takes its part.
                 room -= qobject_cast<QPushButton *>(w) ? 8 : 22;
+            }
+            if (auto *popup = qobject_cast<QComboBox *>(w); popup && !popup->isEditable()) {
+                // Every choice fits beside the arrow.
+                for (int k = 0; k < popup->count(); ++k)
+                    EXPECT_LE(w->fontMetrics().horizontalAdvance(popup->itemText(k)) + 28, w->width())
+                        << popup->itemText(k).toStdString();
             }
             if (text.isEmpty())
                 continue;
