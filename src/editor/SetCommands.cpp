@@ -45,7 +45,7 @@ WatermarkSetPtr SetCommands::NewSet(int year, const QString &userName, const QSt
 
 QStringList SetCommands::DeleteSets(WatermarkingClass &engine, const QStringList &ids)
 {
-    DebugPoint dp("WatermarkEditor", "bButtAction", QStringLiteral("Delete selected watermark"));
+    DebugPoint dp("SetCommands", "DeleteSets");
     QStringList removed;
     for (qsizetype i = ids.size(); i-- > 0;) {
         dp.step(QStringLiteral("Deleting item ") + QString::number(i) + QStringLiteral(" of ")
