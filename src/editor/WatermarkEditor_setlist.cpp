@@ -214,7 +214,7 @@ bool WatermarkEditor::lBox_CellTextPaint(int index, QPainter *g, int row, int co
     g->setFont(font);
     int h = QFontMetrics(font).height();
     g->drawText(60, h, texts.name);
-    font.setPointSize(11);
+    font.setPixelSize(11);
     g->setFont(font);
     h += QFontMetrics(font).height();
     g->drawText(60, h, texts.description);

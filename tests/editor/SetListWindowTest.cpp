@@ -196,6 +196,9 @@ TEST_F(SetListWindowTest, OpensWithTheFixtureSetsAndTheInUseTick)
     EXPECT_FALSE(toolEnabled(2));
     EXPECT_TRUE(toolEnabled(1));
     picture("two-selected");
+
+    ed->tPanel()->setValue(4);
+    picture("effects-list");
 }
 
 TEST_F(SetListWindowTest, UseButtonAndInUseBoxChooseTheSetInUse)
