@@ -374,3 +374,30 @@ TEST_F(SetListWindowTest, BundleOfTheSelectedSet)
     ASSERT_EQ(entries->size(), 1);
     EXPECT_EQ(entries->first().name, "Alpha.bGlimmerlay");
 }
+
+TEST_F(SetListWindowTest, ToolStripWorksFromTheKeyboard)
+{
+    openEditor();
+    clickRow(1);   // the set in use: "Use" stays off
+    pnlSegmentView *strip = ed->listTools();
+    strip->setFocus();
+    QTest::keyClick(strip, Qt::Key_Right);
+    QTest::keyClick(strip, Qt::Key_Right);
+    QTest::keyClick(strip, Qt::Key_Space);   // on the disabled "Use": nothing
+    EXPECT_EQ(engine->CurrentWatermark->Name, "Beta");
+    QTest::keyClick(strip, Qt::Key_Left);
+    QTest::keyClick(strip, Qt::Key_Left);
+    QTest::keyClick(strip, Qt::Key_Space);   // "Watermark": a new set, its name open for editing
+    EXPECT_EQ(rowNames().size(), 4);
+    typeName("Keyboard");
+    EXPECT_EQ(libraryNames().last(), "Keyboard");
+
+    // A refill keeps the flag it found.
+    ed->updating(true);
+    ed->DisplaySetListing();
+    EXPECT_TRUE(ed->updating());
+    ed->updating(false);
+    ed->DisplaySetListing();
+    EXPECT_FALSE(ed->updating());
+    EXPECT_EQ(selectedRows(), QList<int>{3});
+}
