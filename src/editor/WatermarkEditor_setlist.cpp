@@ -464,9 +464,10 @@ void WatermarkEditor::bButtAction(int n)
                 QScopedValueRollback<bool> hold(m_holdSetListing, true);
                 removed = SetCommands::DeleteSets(*e, setListIDs(true));
             }
-            // A deleted set is dropped from the form, so nothing saves it again.
+            // A deleted set leaves the form, which is emptied, so nothing saves it again.
             if (CurrentWatermarkSet && removed.contains(CurrentWatermarkSet->ID(), Qt::CaseInsensitive)) {
                 CurrentWatermarkSet.reset();
+                DisplayWatermark(QString());
                 updatepreview();
             }
             if (removed.contains(SelectedWatermarkSetID, Qt::CaseInsensitive))
