@@ -143,3 +143,21 @@ TEST_F(SetDropImportTest, OldSetFilesMoveInUnderAFreeNameAndOtherFilesAreIgnored
     EXPECT_TRUE(engine->myWatermarkSets.empty());   // it joins at the next load
     EXPECT_EQ(dialogs.count(), 0);
 }
+
+TEST_F(SetDropImportTest, SetThatCannotBeSavedIsNotListed)
+{
+    auto other = std::make_shared<WatermarkSetObject>();
+    other->Name = QStringLiteral("Other");
+    const QString dropped = setFileToDrop(other, QStringLiteral("Other.glmy"));
+    // A file where the sets folder was: nothing can be saved.
+    const QString folder = setsFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(writeFileBytes(folder, "not a folder"));
+
+    const auto outcome = SetDropImport::importFiles(*engine, {dropped});
+    EXPECT_EQ(outcome.refused, 1);
+    EXPECT_EQ(outcome.added, 0);
+    EXPECT_TRUE(engine->myWatermarkSets.empty());
+    ASSERT_GT(dialogs.count(), 0);
+    EXPECT_TRUE(dialogs.last().message.startsWith("failed to create: "));
+}
