@@ -401,3 +401,22 @@ TEST_F(SetListWindowTest, ToolStripWorksFromTheKeyboard)
     EXPECT_FALSE(ed->updating());
     EXPECT_EQ(selectedRows(), QList<int>{3});
 }
+
+TEST_F(SetListWindowTest, DoubleClickRenamesAndTheFileFollows)
+{
+    openEditor();
+    const QRect cell = list()->visualRect(list()->model()->index(2, 0));
+    clickRow(2);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(80, cell.height() / 2));
+    typeName("Gamma Renamed");
+    EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Beta", "Gamma Renamed"}));
+    EXPECT_EQ(ed->SelectedWatermarkSetname, "Gamma Renamed");
+
+    // A double click in the effects list renames nothing.
+    ed->tPanel()->setValue(4);
+    QTest::mouseDClick(ed->lBox(1)->viewport(), Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_FALSE(ed->lBox(1)->findChild<QLineEdit *>() && ed->lBox(1)->findChild<QLineEdit *>()->isVisible());
+
+    ed->close();
+    EXPECT_EQ(namesOnDisk(), (QStringList{"Alpha", "Beta", "Gamma Renamed"}));
+}
