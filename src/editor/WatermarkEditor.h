@@ -171,7 +171,28 @@ public:
     bool _FileDuplicate_Action();
 
     // ---- set list (more)
+public:
+    // The set the list keeps selected across refills, by its identifier, so a
+    // rename or two sets of one name never move the selection; empty: the set
+    // shown in the form.
+    QString SelectedWatermarkSetID;
+    // The user's name and e-mail address for a new set's text and a bundle's
+    // suggested name; the application may replace where they come from.
+    struct UserDetails {
+        QString name;
+        QString email;
+    };
+    static std::function<UserDetails()> &userDetails();
+    // The identifiers of the set list's selected rows, or of every row, top to bottom.
+    QStringList setListIDs(bool selectedOnly) const;
 
+private:
+    QString selectedSetID() const;
+    void rebuildMainWindowMenus();
+    void bundleSets(bool selectedOnly);
+    // While a command changes the library in several steps the refills wait for its end.
+    bool m_holdSetListing = false;
+public:
     // ---- end of set list
 
     // ---- property form (WatermarkEditor_form.cpp)

@@ -63,6 +63,12 @@ public:
     void RemoveSet(const WatermarkSetPtr &set);
     // The first set with the identifier (letter case ignored); none after a message.
     WatermarkSetPtr watermarkSetFromID(const QString &identifier);
+    // A set read from a file the user brought in (a dropped set file), by the
+    // rule bundles follow: nothing when the library holds the same set, else
+    // saved beside the others under an identifier and file name of its own, and
+    // listed only when the save worked (a failed save has been shown).
+    enum class IncomingSet { AlreadyThere, Added, SaveFailed };
+    IncomingSet AddIncomingSetFile(const WatermarkSetPtr &set);
 
     // Set bundles. Install returns the number of sets installed, -1 when the file
     // is no readable bundle or the user declined.
@@ -96,6 +102,8 @@ private:
     // Saves and appends a set that comes from outside the library (a bundle, an
     // old set file); the library's set when it holds the same content.
     WatermarkSetPtr addIncomingSet(const WatermarkSetPtr &set);
+    // The set itself, or a copy under a new identifier when the library holds its identifier.
+    WatermarkSetPtr besideLibrary(const WatermarkSetPtr &set) const;
     // A set of the library with the set's content; its picture compared by the
     // bytes given, else by its place.
     WatermarkSetPtr sameSetInLibrary(const WatermarkSetObject &set, const QByteArray *pictureBytes) const;

@@ -200,12 +200,28 @@ WatermarkSetPtr WatermarkingClass::addIncomingSet(const WatermarkSetPtr &set)
     // already there, anything else is added beside it under an identifier of its own.
     if (WatermarkSetPtr same = sameSetInLibrary(*set, nullptr))
         return same;
-    WatermarkSetPtr incoming = set;
-    if (findSet(set->ID()))
-        incoming = set->Clone();
+    WatermarkSetPtr incoming = besideLibrary(set);
     incoming->Save();
     myWatermarkSets.push_back(incoming);
     return incoming;
+}
+
+WatermarkSetPtr WatermarkingClass::besideLibrary(const WatermarkSetPtr &set) const
+{
+    return findSet(set->ID()) ? set->Clone() : set;
+}
+
+WatermarkingClass::IncomingSet WatermarkingClass::AddIncomingSetFile(const WatermarkSetPtr &set)
+{
+    if (sameSetInLibrary(*set, nullptr))
+        return IncomingSet::AlreadyThere;
+    WatermarkSetPtr incoming = besideLibrary(set);
+    // The save refuses to write over another set's file and picks a free name.
+    if (!incoming->Save())
+        return IncomingSet::SaveFailed;
+    myWatermarkSets.push_back(incoming);
+    Q_EMIT WatermarkSetsChanged();
+    return IncomingSet::Added;
 }
 
 void WatermarkingClass::RemoveSet(const WatermarkSetPtr &set)
