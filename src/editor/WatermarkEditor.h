@@ -218,6 +218,8 @@ private:
     void selectMode(int mode);
     void enableApply();
     void showSelectionStyle(const StyleRun &look, int alignment);
+    // The text field's background, black behind bright text.
+    void showTextContrast(const StyledText &text);
     // One note for the fonts of a set not installed here, each font once per window.
     void reportMissingFonts(const StyledText &text);
     QStringList m_reportedFonts;

@@ -167,6 +167,8 @@ void WatermarkEditor::DisplayWatermark(const QString &id)
         StyledTextExtensions::setRawStyleData(*text, StyledTextExtensions::rawStyleData(*stored, myFontBox.get()));
     set->setText(text);
     StyledTextDocument::toDocument(*text, *edtext(0)->document());
+    // White text is not left on a white field until the caret moves.
+    showTextContrast(*text);
     reportMissingFonts(*text);
 
     const bool hasFile = !dfw(0)->MyFile().isNull();
@@ -418,14 +420,18 @@ void WatermarkEditor::edtext_SelChange(int index)
     showSelectionStyle(look, StyledTextDocument::alignmentOf(cursor.blockFormat()));
     updating(was);
 
-    const StyledText shown = StyledTextDocument::fromDocument(*edtext(0)->document());
-    const QColor back = FormRules::fieldBackgroundFor(shown);
+    showTextContrast(StyledTextDocument::fromDocument(*edtext(0)->document()));
+    updateText();
+}
+
+void WatermarkEditor::showTextContrast(const StyledText &text)
+{
+    const QColor back = FormRules::fieldBackgroundFor(text);
     QPalette palette = edtext(0)->palette();
     if (palette.color(QPalette::Base) != back) {
         palette.setColor(QPalette::Base, back);
         edtext(0)->setPalette(palette);
     }
-    updateText();
 }
 
 void WatermarkEditor::showSelectionStyle(const StyleRun &look, int alignment)

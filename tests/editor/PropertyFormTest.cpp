@@ -333,9 +333,21 @@ TEST_F(PropertyForm, PictureWellChoosesTheMode)
     const QString text = home.file("notes.txt");
     writeFileBytes(text, "just words");
 
+    const QString psd = home.file("layers.psd");
+    writeFileBytes(psd, QByteArray("8BPS") + QByteArray(40, '\0'));
+    const QString png = home.file("logo.png");
+    QImage(20, 20, QImage::Format_RGB32).save(png, "PNG");
+
     EXPECT_FALSE(editor->dfw_ValidateFolderitem(0, FolderItem(text)));
     EXPECT_TRUE(editor->dfw_ValidateFolderitem(0, FolderItem(jpeg)));
+    EXPECT_EQ(dialogs.count(), 0);
+    dialogs.press(DialogButton::Cancel);
+    EXPECT_FALSE(editor->dfw_ValidateFolderitem(0, FolderItem(psd)));
+    EXPECT_EQ(dialogs.last().message, QStringLiteral("Photoshop Document Warning"));
+    dialogs.press(DialogButton::Action);
+    EXPECT_TRUE(editor->dfw_ValidateFolderitem(0, FolderItem(psd)));
     EXPECT_TRUE(editor->dfw_CanShowFileInfo(0, FolderItem(jpeg)));
+    EXPECT_FALSE(editor->dfw_CanShowFileInfo(0, FolderItem(png)));
 
     editor->dfw(0)->setMyFile(FolderItem(jpeg));
     EXPECT_EQ(set->PictureFile.absolutePath(), FolderItem(jpeg).absolutePath());
@@ -349,6 +361,14 @@ TEST_F(PropertyForm, PictureWellChoosesTheMode)
     QTest::mouseClick(editor->wmSelector(1), Qt::LeftButton, {}, QPoint(8, editor->wmSelector(1)->height() / 2));
     EXPECT_EQ(set->Mode, 1);
     EXPECT_FALSE(editor->pmenu(7)->isEnabled());
+
+    // A click on the well offers a chooser in the folder of the file it holds.
+    chooser.queue(png);
+    editor->dfw_SelectFiles(0);
+    ASSERT_EQ(chooser.requests().size(), 1);
+    EXPECT_EQ(chooser.requests().last().initialFolder, QFileInfo(jpeg).absolutePath());
+    EXPECT_EQ(set->PictureFile.absolutePath(), FolderItem(png).absolutePath());
+    EXPECT_EQ(set->Mode, 1);   // a picture mode stays
 
     editor->dfw(0)->RemoveFolderItems();
     EXPECT_TRUE(set->PictureFile.isNull());
@@ -373,6 +393,13 @@ TEST_F(PropertyForm, DeletedSetIsDroppedAndNoSetShowsAnEmptyForm)
     EXPECT_EQ(set->Location, 1);
     editor->DisplayWatermark(other->ID());
     EXPECT_FALSE(QFile::exists(file));
+
+    // An identifier no set has: the engine's message, and the form writes nowhere.
+    editor->DisplayWatermark(QStringLiteral("NO-SUCH-ID"));
+    EXPECT_TRUE(dialogs.last().message.endsWith(QStringLiteral("NO-SUCH-ID")));
+    QTest::mouseClick(editor->cBox(5), Qt::LeftButton);
+    EXPECT_FALSE(other->Repeat);
+    EXPECT_FALSE(other->Dirty);
 
     const int asked = dialogs.count();
     editor->DisplayWatermark(QString());
