@@ -230,7 +230,17 @@ TEST_F(PropertyForm, TextEditsReachTheSetAndTheDisk)
     auto *field = editor->edtext(0);
     field->setFocus();
 
+    // The caret in the red first run: its colour in a 16-pixel swatch.
     QTextCursor c = field->textCursor();
+    c.setPosition(2);
+    field->setTextCursor(c);
+    EXPECT_EQ(editor->lastSelColor, QColor(200, 20, 20));
+    EXPECT_EQ(segment(QStringLiteral("COLOR"))->icon.size(), QSize(16, 16));
+    EXPECT_EQ(segment(QStringLiteral("COLOR"))->icon.image().pixel(8, 8), qRgb(200, 20, 20));
+    EXPECT_TRUE(segment(QStringLiteral("BOLD"))->Selected);
+    EXPECT_TRUE(segment(QStringLiteral("CENTER"))->Selected);
+    EXPECT_FALSE(set->Dirty);
+
     c.movePosition(QTextCursor::End);
     field->setTextCursor(c);
     QTest::keyClicks(field, QStringLiteral("!"));
@@ -410,4 +420,26 @@ TEST_F(PropertyForm, DeletedSetIsDroppedAndNoSetShowsAnEmptyForm)
     editor->pmenu(0)->setCurrentIndex(0);   // writes nowhere
     EXPECT_EQ(other->Location, 7);
     snapshot(QStringLiteral("form-empty"));
+}
+
+// A contextual click in the text shows the Edit menu instead of reaching the field.
+TEST_F(PropertyForm, ContextualClickShowsTheEditMenu)
+{
+    const auto set = makeSet(QStringLiteral("Menu"), sampleText());
+    openShowing(set);
+    editor->tPanel()->setValue(1);
+    QCoreApplication::processEvents();
+    auto shown = std::make_shared<QString>();
+    QTimer::singleShot(50, [shown] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            for (QAction *a : popup->actions()) *shown += a->text() + u'|';
+            popup->close();
+        }
+    });
+    QWidget *viewport = editor->edtext(0)->viewport();
+    const QPoint at = viewport->mapTo(editor, QPoint(20, 20));
+    QTest::mouseClick(editor->windowHandle(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(shown->contains(QStringLiteral("Insert Special"), Qt::CaseInsensitive)) << shown->toStdString();
+    // A plain click is the field's own.
+    EXPECT_FALSE(editor->edtext_MouseDown(0, 5, 5));
 }
