@@ -198,6 +198,7 @@ TEST_F(PropertyForm, EachControlWritesItsField)
 TEST_F(PropertyForm, RotationIsStoredAsTyped)
 {
     const auto set = makeSet(QStringLiteral("Turned"), sampleText());
+    const auto other = makeSet(QStringLiteral("Other"), sampleText());
     openShowing(set);
     auto *field = editor->edtext(1);
     field->selectAll();
@@ -212,11 +213,16 @@ TEST_F(PropertyForm, RotationIsStoredAsTyped)
     EXPECT_FALSE(editor->pButt(4)->isEnabled());
 
     field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("-60"));
-    EXPECT_EQ(set->Rotation, -60);
-    field->selectAll();
     QTest::keyClicks(field, QStringLiteral("ab"));
     EXPECT_EQ(set->Rotation, 0);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("-60"));
+    EXPECT_EQ(set->Rotation, -60);
+
+    editor->DisplayWatermark(other->ID());
+    EXPECT_EQ(reload(set)->Rotation, -60);
+    editor->DisplayWatermark(set->ID());
+    EXPECT_EQ(field->Text(), QStringLiteral("-60"));
 }
 
 // Text, font, size and style edits reach the set at once; "Apply" marks it
