@@ -192,6 +192,7 @@ void WatermarkEditor::DisplayWatermark(const QString &id)
 
 void WatermarkEditor::ClearForm()
 {
+    DebugPoint point("WatermarkEditor", "ClearForm");
     const bool was = updating();
     updating(true);
     CurrentWatermarkSet = nullptr;
@@ -300,6 +301,7 @@ void WatermarkEditor::cBox_Action(int index)
 
 bool WatermarkEditor::dfw_ValidateFolderitem(int index, const FolderItem &f)
 {
+    DebugPoint point("WatermarkEditor", "dfw_ValidateFolderitem");
     Q_UNUSED(index);
     if (f.isNull()) return false;
     if (FolderitemExtensions::FileFormat(f) == QLatin1String("PSD")) {
@@ -319,6 +321,7 @@ bool WatermarkEditor::dfw_ValidateFolderitem(int index, const FolderItem &f)
 
 void WatermarkEditor::dfw_SelectFiles(int index)
 {
+    DebugPoint point("WatermarkEditor", "dfw_SelectFiles");
     if (updating()) return;
     FileChooserRequest r;
     r.mode = FileChooserMode::OpenFile;
@@ -334,6 +337,7 @@ void WatermarkEditor::dfw_SelectFiles(int index)
 
 void WatermarkEditor::dfw_Changed(int index)
 {
+    DebugPoint point("WatermarkEditor", "dfw_Changed");
     if (!canWrite()) return;
     const FolderItem file = dfw(index)->MyFile();
     const bool hasFile = !file.isNull();
@@ -387,6 +391,7 @@ void WatermarkEditor::cButtons_Changed(int index)
 
 void WatermarkEditor::updateText()
 {
+    DebugPoint point("WatermarkEditor", "updateText");
     const StyledText shown = StyledTextDocument::fromDocument(*edtext(0)->document());
     auto text = std::make_shared<StyledText>();
     StyledTextExtensions::setRawStyleData(*text, StyledTextExtensions::rawStyleData(shown, myFontBox.get()));
@@ -402,6 +407,7 @@ void WatermarkEditor::enableApply()
 
 void WatermarkEditor::edtext_SelChange(int index)
 {
+    DebugPoint point("WatermarkEditor", "edtext_SelChange");
     if (index != 0 || updating()) return;
     const bool was = updating();
     updating(true);
@@ -515,6 +521,7 @@ void WatermarkEditor::cField_Open(int index)
 
 void WatermarkEditor::cField_TextChanged(int index)
 {
+    DebugPoint point("WatermarkEditor", "cField_TextChanged");
     if (updating()) return;
     updating(true);
     QTextCursor cursor = selectionOrWholeText(edtext(0));
@@ -553,6 +560,7 @@ void WatermarkEditor::styleButtons_Open()
 
 void WatermarkEditor::styleButtons_Action(SegmentViewPiece *piece)
 {
+    DebugPoint point("WatermarkEditor", "styleButtons_Action");
     if (!piece) return;
     const QString tag = piece->Tag.toString().toUpper();
     if (tag == QLatin1String("APPLY")) {
