@@ -227,7 +227,27 @@ public:
     void MakeDirty();
 
     // ---- form (more)
+    // The form without a set: every control at its first value, nothing written.
+    void ClearForm();
+    // Whether the set is one of the engine's library (a deleted set is not).
+    bool isInLibrary(const WatermarkSetPtr &set) const;
 
+private:
+    // A handler writes only with a set of the library shown and no fill under way.
+    bool canWrite() const;
+    // After a write: the set is dirty, and the preview restarts unless told not to.
+    void written(bool preview = true);
+    // Selects a mode button; the mode is stored even when the button was selected already.
+    void selectMode(int mode);
+    void enableApply();
+    void showSelectionStyle(const StyleRun &look, int alignment);
+    // The text field's background, black behind bright text.
+    void showTextContrast(const StyledText &text);
+    // One note for the fonts of a set not installed here, each font once per window.
+    void reportMissingFonts(const StyledText &text);
+    QStringList m_reportedFonts;
+
+public:
     // ---- end of form
 
     // ---- preview (WatermarkEditor_preview.cpp)

@@ -134,7 +134,8 @@ Picture Render(const RenderSettings &s, const Picture &picture, const Picture &t
     wm.mask();
     step("calculateEffectSize");
     const double size = EffectSize(wm.height());
-    if (s.rotation > 0) {
+    // A negative angle turns the other way; whole turns leave the watermark as it is.
+    if (s.rotation % 360 != 0) {
         step("Rotation");
         step("Rotate");
         wm = Rotate(wm, s.rotation);

@@ -13,7 +13,7 @@ struct RenderSettings {
     int backgroundShape = 0;         // 0 rectangle, 1 oval, 2 rounded rectangle
     QColor backgroundColor = Qt::white;
     int backgroundTranslucency = 0;  // 0 opaque .. 255 invisible
-    int rotation = 0;                // degrees clockwise; only above 0 turns
+    int rotation = 0;                // degrees clockwise; negative turns anticlockwise
     int effect = 0;                  // 0-10
     int translucency = 0;            // 0-255
 };

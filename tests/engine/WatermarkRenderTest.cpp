@@ -79,6 +79,18 @@ TEST(WatermarkRender, PlateRotationAndTranslucency)
     EXPECT_EQ(turned.size(), QSize(20, 40));
     EXPECT_EQ(maskAt(turned, 10, 20), 255);
 
+    // A negative angle is a turn the other way, not none: -90 is 270.
+    Picture marked = text;
+    marked.image().setPixel(0, 0, qRgb(255, 0, 0));
+    s = RenderSettings();
+    s.rotation = -90;
+    const Picture back = WatermarkRender::Render(s, Picture(), marked);
+    s.rotation = 270;
+    const Picture round = WatermarkRender::Render(s, Picture(), marked);
+    ASSERT_EQ(back.size(), QSize(20, 40));
+    EXPECT_EQ(back.image(), round.image());
+    EXPECT_EQ(qRed(back.image().pixel(0, 39)), 255);   // the top-left corner went to the bottom left
+
     // Emboss keeps no colour.
     s = RenderSettings();
     s.effect = WatermarkRender::kEmboss;

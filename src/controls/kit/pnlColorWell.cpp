@@ -41,6 +41,11 @@ void pnlColorWell::setColorPicker(ColorPicker picker)
     g_picker = std::move(picker);
 }
 
+bool pnlColorWell::SelectColor(QColor &colour, const QString &prompt, QWidget *parent)
+{
+    return g_picker ? g_picker(colour, prompt, parent) : platformPicker(colour, prompt, parent);
+}
+
 void pnlColorWell::setColorValue(const QColor &colour)
 {
     mcolorValue = colour.toRgb();
@@ -50,8 +55,7 @@ void pnlColorWell::setColorValue(const QColor &colour)
 void pnlColorWell::chooseColour()
 {
     QColor colour = mcolorValue;
-    const bool confirmed = g_picker ? g_picker(colour, kChooseColor(), this) : platformPicker(colour, kChooseColor(), this);
-    if (!confirmed)
+    if (!SelectColor(colour, kChooseColor(), this))
         return;
     setColorValue(colour);
     Q_EMIT Changed();   // also when the same colour was confirmed

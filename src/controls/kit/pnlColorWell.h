@@ -23,6 +23,8 @@ public:
     // nullptr restores the platform's colour dialog.
     using ColorPicker = std::function<bool(QColor &colour, const QString &prompt, QWidget *parent)>;
     static void setColorPicker(ColorPicker picker);
+    // The colour picker as the well uses it, for other controls that pick a colour.
+    static bool SelectColor(QColor &colour, const QString &prompt, QWidget *parent);
 
 Q_SIGNALS:
     void Changed();
