@@ -29,19 +29,6 @@ QString insertTextOf(const QList<InsertItems::Row> &rows, const QString &descrip
     return i < 0 ? QString() : rows[i].insertText;
 }
 
-// Drops plain text on a text field as a drag from the list would.
-void dropOn(QTextEdit &edit, QMimeData *mime)
-{
-    QWidget *target = edit.viewport();
-    const QPoint at = edit.cursorRect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
 } // namespace
 
 TEST(InsertItems, SectionsAndPlaceholders)
@@ -155,9 +142,9 @@ TEST_F(PreviewFixture, InsertWindowOpensOnceRemembersItsPlaceAndDragsText)
     std::unique_ptr<QMimeData> fileName(dragged(QStringLiteral("File Name")));
     std::unique_ptr<QMimeData> header(window->model().mimeData({window->model().index(0)}));
     EXPECT_EQ(header->text(), QString());
-    dropOn(text, copyright.get());
+    dropText(text, copyright.get());
     text.moveCursor(QTextCursor::End);
-    dropOn(text, fileName.get());
+    dropText(text, fileName.get());
     EXPECT_EQ(text.toPlainText(), QStringLiteral("Shot by \u00A9<filename>"));
 
     window->move(40, 50);

@@ -2,7 +2,11 @@
 
 #include "../engine/EngineTestSupport.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QTextEdit>
 
 // The engine's fixture (private home, scripted dialogs and chooser, input and
 // output folders) with what the preview's tests add.
@@ -51,4 +55,17 @@ inline double meanDifference(const QImage &a, const QImage &b, QSize at = QSize(
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * at.width() * at.height());
+}
+
+// Drops the data on a text field at its cursor, as a drag from another window would.
+inline void dropText(QTextEdit &edit, QMimeData *mime)
+{
+    QWidget *target = edit.viewport();
+    const QPoint at = edit.cursorRect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
