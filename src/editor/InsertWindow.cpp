@@ -3,6 +3,7 @@
 #include "engine/WatermarkingClass.h"
 #include "platform/ScreenPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListView>
@@ -41,10 +42,12 @@ public:
         if (header) {
             painter->fillRect(r, kHeaderFill);
         } else {
+            // The list's own background (the selection among it); the text is drawn below.
             QStyleOptionViewItem plain(option);
             initStyleOption(&plain, index);
-            plain.text.clear();
-            QStyledItemDelegate::paint(painter, plain, index);
+            const QWidget *view = option.widget;
+            QStyle *style = view ? view->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &plain, painter, view);
             painter->setPen(kSeparator);
             painter->drawLine(r.left() - 1, r.top(), r.right(), r.top());
             painter->drawLine(r.left() - 1, r.bottom(), r.right(), r.bottom());

@@ -240,6 +240,7 @@ private:
     PreviewRenderer *previewRenderer();
     void applyPreparedImage(const PreviewImageSource::Prepared &prepared);
     void setPreviewStatus(const QString &text, bool enabled);
+    void showStatusText(const QString &text);
     void previewBusyChanged(bool busy);
     void previewRendered(const Picture &picture);
     // Runs on the GUI thread, from the scan's thread.
@@ -254,6 +255,7 @@ private:
     QString m_previewStatus;
     bool m_previewStatusEnabled = true;
     QString m_previewFailure;
+    double m_statusPointSize = 0;
 
 public:
     // ---- end of preview

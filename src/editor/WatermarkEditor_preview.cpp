@@ -39,6 +39,9 @@ constexpr int kButtonGlyphs[] = {0, 1, 11};
 // flood the event loop.
 constexpr int kFilesPerPost = 64;
 
+// The status line's text is made no smaller than this to fit.
+constexpr double kSmallestStatusPoint = 8.0;
+
 } // namespace
 
 // ---- buttons
@@ -202,7 +205,33 @@ void WatermarkEditor::setPreviewStatus(const QString &text, bool enabled)
     status->setEnabled(enabled);
     status->setToolTip(text);
     if (!m_previewRenderer || !m_previewRenderer->isBusy())
-        status->setText(text);
+        showStatusText(text);
+}
+
+void WatermarkEditor::showStatusText(const QString &text)
+{
+    WatermarkEditorControls::sttext *status = sttext(17);
+    if (!status)
+        return;
+    // The stepping buttons sit at the line's right end: the text is centred in
+    // what lies left of them, in a smaller size when needed, and only then
+    // shortened (the tool tip keeps the whole text).
+    if (WatermarkEditorControls::nButt *first = nButt(0)) {
+        const int buttonsLeft = first->mapTo(window(), QPoint(0, 0)).x() - status->mapTo(window(), QPoint(0, 0)).x();
+        if (buttonsLeft > 0 && buttonsLeft < status->width())
+            status->setContentsMargins(0, 0, status->width() - buttonsLeft + 4, 0);
+    }
+    const int room = status->contentsRect().width();
+    QFont font = status->font();
+    if (m_statusPointSize <= 0)
+        m_statusPointSize = font.pointSizeF();
+    if (m_statusPointSize > 0) {
+        font.setPointSizeF(m_statusPointSize);
+        while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > kSmallestStatusPoint)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        status->setFont(font);
+    }
+    status->setText(QFontMetrics(font).elidedText(text, Qt::ElideMiddle, room));
 }
 
 // ---- rendering
@@ -247,7 +276,7 @@ void WatermarkEditor::previewBusyChanged(bool busy)
         badge->setVisible(busy);
     }
     if (WatermarkEditorControls::sttext *status = sttext(17))
-        status->setText(busy ? QString() : m_previewStatus);
+        busy ? status->setText(QString()) : showStatusText(m_previewStatus);
 }
 
 void WatermarkEditor::previewRendered(const Picture &picture)

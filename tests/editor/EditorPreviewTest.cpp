@@ -53,6 +53,16 @@ protected:
         editor->waitForPreview();
     }
 
+    // The status line's text is whole, or shortened to what its line holds
+    // beside the buttons (the tool tip has all of it).
+    bool statusFits() const
+    {
+        const QLabel *status = editor->sttext(17);
+        const int shown = QFontMetrics(status->font()).horizontalAdvance(status->text());
+        return status->toolTip() == editor->previewStatusText()
+            && shown <= editor->nButt(0)->geometry().left();
+    }
+
     // The shown set, once the form shows one; the stamping checks need it.
     bool formShowsASet() const { return editor->currentWatermarkSet() != nullptr; }
 
@@ -75,7 +85,7 @@ TEST_F(EditorPreview, ShowsTheFirstInputImageUprightAndFitted)
     openWith({in});
 
     EXPECT_EQ(editor->imagearray.size(), 2);
-    EXPECT_EQ(editor->sttext(17)->text(), QStringLiteral("a.jpg (1 of 2)"));
+    EXPECT_EQ(editor->previewStatusText(), QStringLiteral("a.jpg (1 of 2)"));
     EXPECT_FALSE(editor->nButt(0)->isEnabled());
     EXPECT_TRUE(editor->nButt(1)->isEnabled());
     EXPECT_TRUE(editor->lBox(0)->isEnabled());
@@ -89,9 +99,19 @@ TEST_F(EditorPreview, ShowsTheFirstInputImageUprightAndFitted)
     EXPECT_FALSE(editor->sttext(2)->isVisible());
     snapshot("preview-first-image");
 
+    // While a render runs the status line is empty and the wheel and badge show.
+    editor->updatepreview();
+    EXPECT_TRUE(editor->ca()->isVisible());
+    EXPECT_TRUE(editor->sttext(2)->isVisible());
+    EXPECT_EQ(editor->sttext(2)->text(), QStringLiteral("Updating..."));
+    EXPECT_TRUE(editor->sttext(17)->text().isEmpty());
+    editor->waitForPreview();
+    EXPECT_FALSE(editor->ca()->isVisible());
+    EXPECT_EQ(editor->previewStatusText(), QStringLiteral("a.jpg (1 of 2)"));
+
     editor->settempimage(5);
     editor->waitForPreview();
-    EXPECT_EQ(editor->sttext(17)->text(), QStringLiteral("b.jpg (2 of 2)"));
+    EXPECT_EQ(editor->previewStatusText(), QStringLiteral("b.jpg (2 of 2)"));
     EXPECT_EQ(editor->imagelocation, 1.0);
     EXPECT_TRUE(editor->nButt(0)->isEnabled());
     EXPECT_FALSE(editor->nButt(1)->isEnabled());
@@ -107,9 +127,10 @@ TEST_F(EditorPreview, WithoutInputTheDefaultPictureAndAHint)
 {
     openWith({});
     EXPECT_TRUE(editor->imagearray.isEmpty());
-    EXPECT_EQ(editor->sttext(17)->text(),
+    EXPECT_EQ(editor->previewStatusText(),
               QStringLiteral("Drop an image into the \"Input\" on the main window to use as a preview"));
     EXPECT_FALSE(editor->sttext(17)->isEnabled());
+    EXPECT_TRUE(statusFits());
     EXPECT_FALSE(editor->nButt(0)->isEnabled());
     EXPECT_FALSE(editor->nButt(1)->isEnabled());
     EXPECT_EQ(editor->cachedpreview.size(), QSize(320, 240));
@@ -128,10 +149,11 @@ TEST_F(EditorPreview, AFolderOfBrokenImagesSaysWhyForEachAndStaysUsable)
         editor->settempimage(i);
         editor->waitForPreview();
         const QString name = editor->imagearray[i].name();
-        EXPECT_TRUE(editor->sttext(17)->text().startsWith(name + QStringLiteral(" (") + QString::number(i + 1)))
-            << editor->sttext(17)->text().toStdString();
+        EXPECT_TRUE(editor->previewStatusText().startsWith(name + QStringLiteral(" (") + QString::number(i + 1)))
+            << editor->previewStatusText().toStdString();
         EXPECT_FALSE(editor->previewFailure().isEmpty()) << name.toStdString();
-        EXPECT_TRUE(editor->sttext(17)->text().endsWith(editor->previewFailure()));
+        EXPECT_TRUE(editor->previewStatusText().endsWith(editor->previewFailure()));
+        EXPECT_TRUE(statusFits());
         // The default picture stands in.
         EXPECT_EQ(editor->cachedpreview.size(), QSize(320, 240));
     }

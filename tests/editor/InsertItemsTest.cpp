@@ -197,3 +197,24 @@ TEST(InsertItems, EveryOfferedPlaceholderIsFilledByTheBatch)
             ++filled;
     EXPECT_GT(filled, 30);
 }
+
+TEST_F(PreviewFixture, ABatchFillsTheDraggedPlaceholderPerImage)
+{
+    // Two images alike but for their names: a text of the "File Name" row
+    // stamps each differently, a plain text stamps both alike.
+    writeAt(QDir(in).filePath("a.png"), 300, 200, qRgb(40, 40, 40));
+    writeAt(QDir(in).filePath("wide-name.png"), 300, 200, qRgb(40, 40, 40));
+    const QString placeholder = insertTextOf(InsertItems::Rows(std::nullopt), QStringLiteral("File Name"));
+    ASSERT_EQ(placeholder, QStringLiteral("<filename>"));
+    engine.OutPutFileFormat = 3;
+    for (const QString &text : {placeholder, QStringLiteral("plain")}) {
+        SCOPED_TRACE(text.toStdString());
+        engine.outputfolderMain = home.file(text == placeholder ? "filled" : "plain");
+        engine.CurrentWatermark = styledTextSet(text, 24);
+        runBatch();
+        const QImage a(QDir(engine.outputfolderMain).filePath("awtmk.png"));
+        const QImage b(QDir(engine.outputfolderMain).filePath("wide-namewtmk.png"));
+        ASSERT_FALSE(a.isNull() || b.isNull());
+        EXPECT_EQ(a == b, text != placeholder);
+    }
+}
