@@ -147,6 +147,8 @@ TEST_F(EditorPreview, AFolderOfBrokenImagesSaysWhyForEachAndStaysUsable)
     ASSERT_EQ(editor->imagearray.size(), 3);
     for (int i = 0; i < 3; ++i) {
         editor->settempimage(i);
+        // The file is opened off the window's thread: the call returns at once.
+        EXPECT_TRUE(editor->previewBusy());
         editor->waitForPreview();
         const QString name = editor->imagearray[i].name();
         EXPECT_TRUE(editor->previewStatusText().startsWith(name + QStringLiteral(" (") + QString::number(i + 1)))
