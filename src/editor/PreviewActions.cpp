@@ -2,12 +2,12 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Localized.h"
+#include "core/SafeFile.h"
 #include "engine/EngineServices.h"
 #include "engine/FileNames.h"
 #include "engine/OutputNames.h"
 #include "engine/PictureEncoding.h"
 #include "engine/WatermarkingClass.h"
-#include "core/SafeFile.h"
 #include "imaging/FileTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/FileChooser.h"
@@ -197,7 +197,7 @@ SaveOutcome SavePreview(WatermarkingClass &engine, const std::function<Picture()
             else if (temp.publishReplacing(&error))
                 error.clear();
             else if (error.isEmpty())
-                error = QStringLiteral("?");
+                error = Localized("WatermarkEditor.kNotReplaced", QStringLiteral("The file could not be replaced"));
         } else if (temp.publishNew(&error) == SafeFile::NewFile::Written) {
             error.clear();
         } else if (error.isEmpty()) {
