@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DeckedOutWindow.h"
+#include "editor/PreviewImageSource.h"
 #include "editor/WatermarkEditorControls.h"
 #include "platform/FolderItem.h"
 #include "platform/Picture.h"
@@ -21,6 +22,7 @@ class QAction;
 class QMenu;
 class QPainter;
 class WatermarkingClass;
+class PreviewRenderer;
 class SegmentViewPiece;
 
 // The watermark editor: the library of watermark sets on the left (the set
@@ -266,7 +268,39 @@ public:
     void InsertWindowClose();
 
     // ---- preview (more)
+    // The status line's own text, which a render hides while it runs.
+    QString previewStatusText() const { return m_previewStatus; }
+    // Why the image shown could not be opened; empty when it could.
+    QString previewFailure() const { return m_previewFailure; }
+    // True while an image is being prepared or a render runs.
+    bool previewBusy() const;
+    // Blocks until the preview is prepared and rendered (closing, tests).
+    void waitForPreview();
+    // The preview's action menu on nButt(2).
+    QMenu *previewActionMenu() const { return m_previewMenu; }
 
+private:
+    PreviewRenderer *previewRenderer();
+    void applyPreparedImage(const PreviewImageSource::Prepared &prepared);
+    void setPreviewStatus(const QString &text, bool enabled);
+    void showStatusText(const QString &text);
+    void previewBusyChanged(bool busy);
+    void previewRendered(const Picture &picture);
+    // Runs on the GUI thread, from the scan's thread.
+    void postToWindow(std::function<void()> work);
+
+    PreviewRenderer *m_previewRenderer = nullptr;
+    QMenu *m_previewMenu = nullptr;
+    // Each image request gets a number; only the newest one is shown.
+    std::shared_ptr<std::atomic<int>> m_prepareLatest = std::make_shared<std::atomic<int>>(0);
+    int m_preparing = 0;
+    bool m_renderAfterPrepare = false;
+    QString m_previewStatus;
+    bool m_previewStatusEnabled = true;
+    QString m_previewFailure;
+    double m_statusPointSize = 0;
+
+public:
     // ---- end of preview
 
 protected:

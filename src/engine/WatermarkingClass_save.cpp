@@ -4,10 +4,7 @@
 #include "core/Localized.h"
 #include "core/SafeFile.h"
 #include "engine/EngineServices.h"
-#include "imaging/ImageFileImportAndExport.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PictWriter.h"
-#include "imaging/TIFFHandler.h"
+#include "engine/PictureEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,32 +28,7 @@ QString WatermarkingClass::SavePicture(const QString &target, const Picture &ima
         reason = format == 0 ? Localized("WatermarkingClass.kUnableToCreate", QStringLiteral("Unable to create the picture file. "))
                              : EngineServices::ErrorAsString(temp.errorCode(), targetInfo.path()) + QStringLiteral(". ");
     } else {
-        QIODevice &out = temp.device();
-        QString error;
-        bool written = false;
-        switch (format) {
-        case 0: {
-            // One exporter per call: the editor may save while a run does.
-            JpegExporter jpeg;
-            jpeg.Quality = quality;
-            jpeg.Grayscale = greyscale;
-            written = jpeg.write(out, image, &error);
-            break;
-        }
-        case 1: written = PictWriter::write(out, image, &error); break;
-        case 2: written = ImageFileImportAndExport::WritePSD(out, image, target, &error); break;
-        case 3: written = ImageFileImportAndExport::WritePNG(out, image); break;
-        case 4:
-            written = TIFFHandler::writeTIFF(out, image, 2, false);
-            if (!written)
-                reason = TIFFHandler::ErrorMessage() + QStringLiteral(". ");
-            break;
-        default:
-            reason = QStringLiteral(". ");
-            break;
-        }
-        if (written && out.size() == 0)
-            written = false;
+        const bool written = PictureEncoding::Write(temp.device(), image, format, quality, greyscale, target, &reason);
         if (written) {
             QString publishError;
             if (temp.publishNew(&publishError) == SafeFile::NewFile::Written)
