@@ -5,6 +5,7 @@
 #include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/OptionTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/DockTile.h"
 
@@ -41,23 +42,6 @@ bool askAsSheet(QObject *window, const QString &message, const QString &explanat
 }
 
 } // namespace
-
-// The locale's short form first, then the other common forms.
-static QDate parseUserDate(const QString &text)
-{
-    const QLocale locale;
-    for (QLocale::FormatType form : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
-        const QDate d = locale.toDate(text.trimmed(), form);
-        if (d.isValid())
-            return d;
-    }
-    for (const char *format : {"yyyy-MM-dd", "yyyyMMdd", "d/M/yyyy", "M/d/yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return QDate();
-}
 
 void v3MainWindow::hookEngine()
 {
@@ -145,10 +129,7 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
     if (updating())
         return;
     if (!statusOnly) {
-        const QString t = filtercText(2)->currentText();
-        const QString wrapped = QLatin1Char(':') + t + QLatin1Char(':');
-        if (!engine->recentsearchstrings.contains(wrapped, Qt::CaseInsensitive))
-            engine->recentsearchstrings = wrapped + engine->recentsearchstrings;
+        engine->recentsearchstrings = OptionTexts::withRecentSearch(engine->recentsearchstrings, filtercText(2)->currentText());
         engine->IPTCEmbed = cBox(10)->isChecked();
         IPTCDictionary values;
         QTableWidget *list = lBox(0);
@@ -156,8 +137,7 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
             const QString id = list->item(r, 0) ? list->item(r, 0)->text() : QString();
             QString v = list->item(r, 2) ? list->item(r, 2)->text() : QString();
             if (isDateDataset(id) && !v.isEmpty()) {
-                const QDate date = parseUserDate(v);
-                v = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
+                v = OptionTexts::storedDate(OptionTexts::parseDate(v));
             }
             if (!v.isEmpty())
                 values.insert(id, v);
