@@ -87,15 +87,19 @@ double sizeOf(const QString &text, const QLocale &locale)
     return numberOf(withoutGrouping(text, locale), locale);
 }
 
-QValidator::State PositiveNumberValidator::validate(QString &text, int &pos) const
+QValidator::State WholeNumberValidator::validate(QString &text, int &) const
 {
-    // A leading zero can never become a number of the range by typing on.
-    if (!text.isEmpty() && text.front() == u'0')
-        return Invalid;
+    if (text.isEmpty())
+        return Intermediate;
     for (const QChar c : text)
         if (!c.isDigit())
             return Invalid;
-    return QIntValidator::validate(text, pos);
+    // A leading zero never grows into a number of the range by typing on.
+    if (text.size() > 1 && text.front() == u'0')
+        return Invalid;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok && v >= bottom() && v <= top() ? Acceptable : Invalid;
 }
 
 QValidator::State SizeLimitValidator::validate(QString &text, int &) const

@@ -29,11 +29,12 @@ constexpr int kMaxResolution = 65535;     // pixels per inch: the largest a JPEG
 constexpr int kMaxQuality = 100;
 constexpr double kMaxSizeLimit = 999999999;  // a filter limit, in its unit
 
-// A whole number from 1 to a maximum: signs, letters, a leading zero and numbers
-// past the maximum cannot be typed; an empty field may stay empty.
-class PositiveNumberValidator : public QIntValidator {
+// A whole number within a range that starts at 0 or 1: signs, letters, a
+// leading zero and numbers past the range cannot be typed; an empty field may
+// stay empty while it is edited.
+class WholeNumberValidator : public QIntValidator {
 public:
-    PositiveNumberValidator(int maximum, QObject *parent) : QIntValidator(1, maximum, parent) {}
+    WholeNumberValidator(int minimum, int maximum, QObject *parent) : QIntValidator(minimum, maximum, parent) {}
     State validate(QString &text, int &pos) const override;
 };
 

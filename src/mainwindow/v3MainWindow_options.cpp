@@ -239,9 +239,9 @@ void v3MainWindow::hookOptionControls()
 
     // Values the engine cannot use are refused as they are typed.
     for (int k : {1, 2, 4, 5})
-        edtext(k)->setValidator(new PositiveNumberValidator(kMaxPixelSide, edtext(k)));
+        edtext(k)->setValidator(new WholeNumberValidator(1, kMaxPixelSide, edtext(k)));
     for (int k : {7, 8})
-        edtext(k)->setValidator(new QIntValidator(0, kMaxQuality, edtext(k)));
+        edtext(k)->setValidator(new WholeNumberValidator(0, kMaxQuality, edtext(k)));
     for (int k = 0; k < 10; ++k) {
         connect(edtext(k), &QLineEdit::textChanged, this, [this, k] { edtext_TextChange(k); });
         edtext(k)->installEventFilter(new FieldEvents(this, k));
@@ -249,7 +249,7 @@ void v3MainWindow::hookOptionControls()
 
     QComboBox *resolution = cField(2);
     resolution->setInsertPolicy(QComboBox::NoInsert);
-    resolution->setValidator(new PositiveNumberValidator(kMaxResolution, resolution));
+    resolution->setValidator(new WholeNumberValidator(1, kMaxResolution, resolution));
     connect(resolution, &QComboBox::editTextChanged, this, [this] { cField_TextChanged(2); });
     connect(resolution, &QComboBox::textActivated, this, [this] { cField_Change(2); });
 
