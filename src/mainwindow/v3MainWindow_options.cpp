@@ -121,12 +121,21 @@ void showOption(class v3MainWindow *w, const OptionMap::Row &row)
                     box->setChecked(e.*member);
                 }
             } else if constexpr (std::is_same_v<M, int WatermarkingClass::*>) {
-                if (row.shown == Shown::Row)
-                    static_cast<QComboBox *>(c)->setCurrentIndex(e.*member);
-                else if (row.shown == Shown::Slider)
-                    static_cast<pnlSlider *>(c)->setValue(e.*member);
-                else
+                // A code or quality that a damaged file put outside what the
+                // control offers is brought back within it, in the engine too,
+                // so the window never shows one value while the engine uses another.
+                if (row.shown == Shown::Row) {
+                    auto *box = static_cast<QComboBox *>(c);
+                    if (e.*member < 0 || e.*member >= box->count())
+                        e.*member = 0;
+                    box->setCurrentIndex(e.*member);
+                } else if (row.shown == Shown::Slider) {
+                    auto *slider = static_cast<pnlSlider *>(c);
+                    e.*member = std::clamp(e.*member, slider->Minimum, slider->Maximum);
+                    slider->setValue(e.*member);
+                } else {
                     setTextOf(c, integerText(e.*member));
+                }
             } else if constexpr (std::is_same_v<M, double WatermarkingClass::*>) {
                 setTextOf(c, sizeText(e.*member));
             } else if constexpr (std::is_same_v<M, QString WatermarkingClass::*>) {

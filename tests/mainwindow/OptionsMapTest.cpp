@@ -319,3 +319,21 @@ TEST_F(Options, WhatTheUserSetSurvivesAQuitAndTheNextStart)
     EXPECT_EQ(w->engine->IPTCvalues.value_or(IPTCDictionary()).value("55"), "20240229");
     snapshot("options-after-restart");
 }
+
+TEST_F(Options, StoredValuesOutsideWhatAControlOffersAreBroughtWithinIt)
+{
+    w->engine->OutputJPEGQuality = 150;
+    w->engine->ThumbnailJPEGQuality = -4;
+    w->engine->FilterSizeLargerThanPattern = 7;
+    w->engine->ThumbnailFileFormat = 9;
+    setUp();
+    EXPECT_EQ(w->slid(0)->value(), 100);
+    EXPECT_EQ(w->edtext(7)->text(), "100");
+    EXPECT_EQ(w->engine->OutputJPEGQuality, 100);
+    EXPECT_EQ(w->edtext(8)->text(), "0");
+    EXPECT_EQ(w->engine->ThumbnailJPEGQuality, 0);
+    EXPECT_EQ(w->filterpMenu(0)->currentIndex(), 0);
+    EXPECT_EQ(w->engine->FilterSizeLargerThanPattern, 0);
+    EXPECT_EQ(w->pMenu(1)->currentIndex(), 0);
+    EXPECT_EQ(w->engine->ThumbnailFileFormat, 0);
+}
