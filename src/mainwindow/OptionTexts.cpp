@@ -169,6 +169,15 @@ QStringList recentSearches(const QString &stored)
 
 // ---- IPTC dates
 
+bool isIptcDateDataset(const QString &id)
+{
+    static constexpr const char *kDateDatasets[] = {"30", "35", "47", "55"};
+    for (const char *d : kDateDatasets)
+        if (id == QLatin1String(d))
+            return true;
+    return false;
+}
+
 int fullYear(int twoDigitYear, int thisYear)
 {
     int year = thisYear - thisYear % 100 + twoDigitYear;

@@ -64,6 +64,8 @@ QStringList recentSearches(const QString &stored);
 // years before today's year to 20 years after it (in 2026: 00-46 are 2000-2046,
 // 47-99 are 1947-1999), so a recent date typed short never lands in the 1900s.
 
+// The IPTC datasets that hold dates ("30", "35", "47", "55").
+bool isIptcDateDataset(const QString &id);
 int fullYear(int twoDigitYear, int thisYear);
 // The date in a text the user typed: the locale's numeric order (day, month,
 // year as its short form has them), ISO (year first), or any of the locale's

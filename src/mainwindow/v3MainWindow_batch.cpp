@@ -17,16 +17,6 @@
 
 namespace {
 
-constexpr const char *kDateDatasets[] = {"30", "35", "47", "55"};
-
-bool isDateDataset(const QString &id)
-{
-    for (const char *d : kDateDatasets)
-        if (id == QLatin1String(d))
-            return true;
-    return false;
-}
-
 // A caution question on the window with an action and a Cancel button; true for the action.
 bool askAsSheet(QObject *window, const QString &message, const QString &explanation, const QString &action)
 {
@@ -136,7 +126,7 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
         for (int r = 0; r < list->rowCount(); ++r) {
             const QString id = list->item(r, 0) ? list->item(r, 0)->text() : QString();
             QString v = list->item(r, 2) ? list->item(r, 2)->text() : QString();
-            if (isDateDataset(id) && !v.isEmpty()) {
+            if (OptionTexts::isIptcDateDataset(id) && !v.isEmpty()) {
                 v = OptionTexts::storedDate(OptionTexts::parseDate(v));
             }
             if (!v.isEmpty())

@@ -24,13 +24,6 @@ using OptionMap::Shown;
 
 namespace {
 
-constexpr const char *kDateDatasets[] = {"30", "35", "47", "55"};
-
-bool isDateDataset(const QString &id)
-{
-    return std::any_of(std::begin(kDateDatasets), std::end(kDateDatasets), [&](const char *d) { return id == QLatin1String(d); });
-}
-
 const QString kIptcOn = QStringLiteral(
     "Embedding IPTC information into the image, allows you to store certain information inside the image. This "
     "information can be read by most image editing programs such as Adobe\u00ae Photoshop\u00ae.");
@@ -178,7 +171,7 @@ void showOption(class v3MainWindow *w, const OptionMap::Row &row)
                 if (list->item(j, 0)->text() != it.key())
                     continue;
                 QString value = it.value();
-                if (isDateDataset(it.key()) && !value.isEmpty()) {
+                if (isIptcDateDataset(it.key()) && !value.isEmpty()) {
                     // A stored value that is no date is shown as it stands rather than lost.
                     const QDate date = dateOfStored(value);
                     if (date.isValid())
@@ -542,7 +535,7 @@ void v3MainWindow::lBox_CellAction(int index, int row, int column)
     QTableWidget *list = lBox(index);
     QTableWidgetItem *idItem = list ? list->item(row, 0) : nullptr;
     QTableWidgetItem *cell = list ? list->item(row, column) : nullptr;
-    if (index == 0 && idItem && cell && isDateDataset(idItem->text()) && !cell->text().isEmpty()) {
+    if (index == 0 && idItem && cell && isIptcDateDataset(idItem->text()) && !cell->text().isEmpty()) {
         const QDate date = parseDate(cell->text());
         if (date.isValid()) {
             cell->setText(shortDate(date));

@@ -239,14 +239,16 @@ TEST_F(Options, StoredPreferencesShownInTheWindowSetEveryControl)
         SCOPED_TRACE(std::string(c.control) + std::to_string(c.index));
         QWidget *control = w->control(c.control, c.index);
         ASSERT_TRUE(control);
+        QVariant shown;
         if (auto *box = qobject_cast<QAbstractButton *>(control))
-            EXPECT_EQ(QVariant(box->isChecked()), c.shown);
+            shown = box->isChecked();
         else if (auto *field = qobject_cast<QLineEdit *>(control))
-            EXPECT_EQ(QVariant(field->text()), c.shown);
+            shown = field->text();
         else if (auto *slider = qobject_cast<pnlSlider *>(control))
-            EXPECT_EQ(QVariant(slider->value()), c.shown);
+            shown = slider->value();
         else if (auto *combo = qobject_cast<QComboBox *>(control))
-            EXPECT_EQ(combo->isEditable() ? QVariant(combo->currentText()) : QVariant(combo->currentIndex()), c.shown);
+            shown = combo->isEditable() ? QVariant(combo->currentText()) : QVariant(combo->currentIndex());
+        EXPECT_EQ(shown, c.shown);
     }
     // The recent name texts as rows, newest first, the shown text left alone.
     QStringList rows;
