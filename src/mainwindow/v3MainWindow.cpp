@@ -125,8 +125,7 @@ void v3MainWindow::dwEnableMenuItems()
 
 v3MainWindow::~v3MainWindow()
 {
-    // An IPTC cell still being edited closes with the list; no handler of a window in teardown runs.
-    lBox(0)->itemDelegate()->disconnect(this);
+    unhookOptionControls();
     // The engine's and the preview's threads end before the controls they report to go.
     engine->Kill();
     m_fileSizeThread->wait();

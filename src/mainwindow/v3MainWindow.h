@@ -198,6 +198,8 @@ protected:
 private:
     // ---- options (private)
     void hookOptionControls();
+    // Before teardown: the option controls' events reach no handler any more.
+    void unhookOptionControls();
     // Asks before Quick Process (4) or the watch-folder mode (7) is switched on.
     bool confirmAutomaticMode(int index);
 

@@ -52,7 +52,11 @@ void setTextOf(QWidget *w, const QString &text)
 // Focus and key events of the option text fields, passed to the window's handlers.
 class FieldEvents : public QObject {
 public:
-    FieldEvents(class v3MainWindow *window, int index) : QObject(window), m_window(window), m_index(index) {}
+    FieldEvents(class v3MainWindow *window, int index) : QObject(window), m_window(window), m_index(index)
+    {
+        setObjectName(kName);
+    }
+    static constexpr const char *kName = "optionFieldEvents";
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -286,6 +290,15 @@ void v3MainWindow::hookOptionControls()
         if (at.isValid())
             lBox_CellAction(0, at.row(), at.column());
     });
+}
+
+void v3MainWindow::unhookOptionControls()
+{
+    // A field losing the focus or an IPTC cell still being edited as the
+    // controls go must not call into a window in teardown.
+    lBox(0)->itemDelegate()->disconnect(this);
+    for (QObject *events : findChildren<QObject *>(QLatin1String(FieldEvents::kName), Qt::FindDirectChildrenOnly))
+        delete events;
 }
 
 // ---- check boxes

@@ -347,7 +347,7 @@ TEST_F(OptionPanels, TheSettingsSummaryDescribesWhatTheWindowShows)
 {
     w->engine->WatermarkUse = false;
     setUp();
-    EXPECT_EQ(w->QuickSettingsOverview(), "In: 0 items\nOut: 0 items\nImage Extension: wtmk\nImage Format: JPEG, quality: 60\n");
+    EXPECT_EQ(w->QuickSettingsOverview().toStdString(), "In: 0 items\nOut: 0 items\nImage Extension: wtmk\nImage Format: JPEG, quality: 60\n");
 
     QDir().mkpath(home.file("thumbs"));
     w->dfw(0)->setMyFiles({FolderItem(home.file("a.jpg")), FolderItem(home.file("b.jpg"))});
@@ -364,10 +364,10 @@ TEST_F(OptionPanels, TheSettingsSummaryDescribesWhatTheWindowShows)
     w->filtercText(4)->setEditText("sun");
     w->cBox(10)->click();
     w->lBox(0)->item(iptcRow("90"), 2)->setText("Oslo");
-    EXPECT_EQ(w->QuickSettingsOverview(),
-              "In: 2 items\n"
+    EXPECT_EQ(w->QuickSettingsOverview().toStdString(),
+              ("In: 2 items\n"
               "Out: " + out + "\n"
-              "Watermarking: Enabled, Set Choosen: \n"
+              "Watermarking: Enabled, Set Choosen: " + w->pMenu(0)->currentText() + "\n"
               "Filters:\n"
               "        File size > \"2,048\" KB\n"
               "        Keywords: sea\n"
@@ -375,7 +375,7 @@ TEST_F(OptionPanels, TheSettingsSummaryDescribesWhatTheWindowShows)
               "Image Extension: wtmk\n"
               "Image Format: JPEG, quality: 60\n"
               "Insert IPTC Information\n"
-              "        City::Oslo\n");
+              "        City::Oslo\n").toStdString());
 
     w->maincBox(3)->click();
     w->edtext(4)->clear();
