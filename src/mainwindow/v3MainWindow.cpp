@@ -125,6 +125,7 @@ void v3MainWindow::dwEnableMenuItems()
 
 v3MainWindow::~v3MainWindow()
 {
+    unhookOptionControls();
     // The engine's and the preview's threads end before the controls they report to go.
     engine->Kill();
     m_fileSizeThread->wait();
@@ -404,8 +405,6 @@ void v3MainWindow::CreateControls()
     connect(pButt(3), &QPushButton::clicked, this, [this] { pButt_Action(3); });
     for (int k : {0, 1, 3})
         connect(mainpButt(k), &QPushButton::clicked, this, [this, k] { mainpButt_Action(k); });
-    for (int k : {0, 3, 6})
-        connect(maincBox(k), &QCheckBox::clicked, this, [this, k] { maincBox_Action(k); });
     connect(dt(), &QToolButton::toggled, this, [this] { dt_Action(); });
     connect(m_toolBar, &QToolBar::actionTriggered, this, &v3MainWindow::myToolBar_Action);
     connect(m_timer1, &QTimer::timeout, this, &v3MainWindow::Timer1_Action);
@@ -414,6 +413,7 @@ void v3MainWindow::CreateControls()
             m_controlUpdate->Mode(0);
         controlUpdate_Action();
     });
+    hookOptionControls();
     hookEngine();
 }
 

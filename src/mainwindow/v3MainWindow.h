@@ -107,6 +107,26 @@ public:
 
     // ---- options: the option map, option fields, filter, IPTC list,
     // numbering preview and settings summary (v3MainWindow_options.cpp)
+    void cBox_Action(int index);
+    void slid_ValueChanged(int index);
+    void cField_Change(int index);
+    void cField_TextChanged(int index);
+    void cField_LostFocus(int) {}
+    void edtext_TextChange(int index);
+    void edtext_GotFocus(int index);
+    void edtext_LostFocus(int index);
+    // A key typed into a field (a Qt key code); true when the field must not take it.
+    bool edtext_KeyDown(int index, int key);
+    void FiltercBox_Action(int index);
+    void filterpMenu_Change(int index);
+    void filtercText_Change(int index);
+    void filtercText_TextChanged(int index);
+    // Clicks and the end of an edit in the IPTC list.
+    bool lBox_CellClick(int index, int row, int column);
+    void lBox_CellAction(int index, int row, int column);
+    void UpdateNumerationPreview();
+    // Writes a control's value into the engine property the option map gives it.
+    void storeOption(const char *control, int index);
 
     // ---- end of options
 
@@ -177,6 +197,11 @@ protected:
 
 private:
     // ---- options (private)
+    void hookOptionControls();
+    // Before teardown: the option controls' events reach no handler any more.
+    void unhookOptionControls();
+    // Asks before Quick Process (4) or the watch-folder mode (7) is switched on.
+    bool confirmAutomaticMode(int index);
 
     // ---- end of options (private)
 

@@ -5,6 +5,7 @@
 #include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/OptionTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/DockTile.h"
 
@@ -15,16 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char *kDateDatasets[] = {"30", "35", "47", "55"};
-
-bool isDateDataset(const QString &id)
-{
-    for (const char *d : kDateDatasets)
-        if (id == QLatin1String(d))
-            return true;
-    return false;
-}
 
 // A caution question on the window with an action and a Cancel button; true for the action.
 bool askAsSheet(QObject *window, const QString &message, const QString &explanation, const QString &action)
@@ -41,23 +32,6 @@ bool askAsSheet(QObject *window, const QString &message, const QString &explanat
 }
 
 } // namespace
-
-// The locale's short form first, then the other common forms.
-static QDate parseUserDate(const QString &text)
-{
-    const QLocale locale;
-    for (QLocale::FormatType form : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
-        const QDate d = locale.toDate(text.trimmed(), form);
-        if (d.isValid())
-            return d;
-    }
-    for (const char *format : {"yyyy-MM-dd", "yyyyMMdd", "d/M/yyyy", "M/d/yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return QDate();
-}
 
 void v3MainWindow::hookEngine()
 {
@@ -145,19 +119,15 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
     if (updating())
         return;
     if (!statusOnly) {
-        const QString t = filtercText(2)->currentText();
-        const QString wrapped = QLatin1Char(':') + t + QLatin1Char(':');
-        if (!engine->recentsearchstrings.contains(wrapped, Qt::CaseInsensitive))
-            engine->recentsearchstrings = wrapped + engine->recentsearchstrings;
+        engine->recentsearchstrings = OptionTexts::withRecentSearch(engine->recentsearchstrings, filtercText(2)->currentText());
         engine->IPTCEmbed = cBox(10)->isChecked();
         IPTCDictionary values;
         QTableWidget *list = lBox(0);
         for (int r = 0; r < list->rowCount(); ++r) {
             const QString id = list->item(r, 0) ? list->item(r, 0)->text() : QString();
             QString v = list->item(r, 2) ? list->item(r, 2)->text() : QString();
-            if (isDateDataset(id) && !v.isEmpty()) {
-                const QDate date = parseUserDate(v);
-                v = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
+            if (OptionTexts::isIptcDateDataset(id) && !v.isEmpty()) {
+                v = OptionTexts::storedDate(OptionTexts::parseDate(v));
             }
             if (!v.isEmpty())
                 values.insert(id, v);

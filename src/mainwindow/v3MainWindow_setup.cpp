@@ -100,24 +100,6 @@ void v3MainWindow::SetupRoutine()
     ErrorReporter::Remove(QStringLiteral("v3MainWindow"), QStringLiteral("SetupRoutine"));
 }
 
-void v3MainWindow::DisplayPrefs()
-{
-    // The wells and the Common Tasks fold; the option panels are filled by the option map.
-    const bool was = updating();
-    updating(true);
-    if (engine->inputFolderItem)
-        dfw(0)->setMyFiles(folderItems(*engine->inputFolderItem));
-    dfw(1)->setMyFile(engine->outputfolderThumbnail.isEmpty() ? FolderItem() : FolderItem(engine->outputfolderThumbnail));
-    dfw(2)->setMyFile(engine->outputfolderMain.isEmpty() ? FolderItem() : FolderItem(engine->outputfolderMain));
-    cBox(7)->setChecked(engine->WatchInputFolder);
-    maincBox(0)->setChecked(engine->WatermarkUse);
-    maincBox(3)->setChecked(engine->ThumbnailUse);
-    maincBox(6)->setChecked(engine->SimplyConvert);
-    dt()->setChecked(!engine->ControlsHidden);
-    dt_Action();
-    updating(was);
-}
-
 void v3MainWindow::ChangePanel(QAction *item, int)
 {
     if (!item || item->isSeparator())
@@ -190,25 +172,6 @@ void v3MainWindow::mainpButt_Action(int index)
     }
 }
 
-void v3MainWindow::maincBox_Action(int index)
-{
-    switch (index) {
-    case 0:
-        engine->WatermarkUse = maincBox(0)->isChecked();
-        break;
-    case 3:
-        engine->ThumbnailUse = maincBox(3)->isChecked();
-        cBox(1)->setChecked(engine->ThumbnailUse);
-        break;
-    case 6:
-        engine->SimplyConvert = maincBox(6)->isChecked();
-        break;
-    default:
-        break;
-    }
-    SafetyCheck(false);
-}
-
 void v3MainWindow::dt_Action()
 {
     const bool open = dt()->isChecked();
@@ -251,16 +214,4 @@ void v3MainWindow::FileSizeThread_Run()
 void v3MainWindow::ThreadedCodeToUpdateOutPutOPreview()
 {
     // The output-size preview of the Saving panel is drawn by the preview code.
-}
-
-QString v3MainWindow::QuickSettingsOverview() const
-{
-    const QStringList inputs = engine->inputFolderItem ? *engine->inputFolderItem : QStringList();
-    return QStringLiteral("Inputs: %1\nOutput: %2\nWatermarking: %3\nThumbnails: %4\nResizing: %5 x %6")
-        .arg(inputs.isEmpty() ? QStringLiteral("none") : inputs.join(QStringLiteral(", ")),
-             engine->outputfolderMain.isEmpty() ? QStringLiteral("not set") : engine->outputfolderMain,
-             engine->WatermarkUse ? QStringLiteral("on") : QStringLiteral("off"),
-             engine->ThumbnailUse ? QStringLiteral("on") : QStringLiteral("off"))
-        .arg(engine->ResizeWidth)
-        .arg(engine->ResizeHeight);
 }

@@ -307,3 +307,72 @@ TEST(AppProcess, FatalSignalWritesTheTrailToTheCrashLog)
         EXPECT_TRUE(QFile::exists(QDir(UserFolders::documents()).filePath("Glimmerlay.crashdector")));
     }
 }
+
+TEST(AppProcess, OptionsChangedInTheWindowComeBackAfterAQuitAndRestart)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    writeAcceptedPreferences();
+    auto stored = [] {
+        PartsOfQRX::ResetFolderCaches();
+        auto e = std::make_unique<WatermarkingClass>();
+        e->Hooks.displayWarning = [] { return true; };
+        e->LoadPreferences();
+        return e;
+    };
+    // Starts the application and waits for its window; its height, or 0.
+    auto start = [&](std::unique_ptr<AppRun> &run, QString &window) {
+        run = std::make_unique<AppRun>(QStringLiteral(GLM_APP_EXE), QStringList(), screen.display());
+        EXPECT_TRUE(waitFor([&] {
+            window = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run->pid()), "--name", "^Glimmerlay$"}).out;
+            return !window.isEmpty();
+        }));
+        window = window.split('\n').first();
+        screen.xdotool({"windowfocus", "--sync", window});
+        QThread::msleep(300);
+        const QString geometry = screen.xdotool({"getwindowgeometry", window}).out;
+        const qsizetype x = geometry.lastIndexOf('x');
+        return x < 0 ? 0 : geometry.mid(x + 1).trimmed().toInt();
+    };
+    // A click at a point of the window, as its own pictures show it.
+    auto click = [&](const QString &window, int x, int y) {
+        screen.xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+        QThread::msleep(200);
+    };
+
+    std::unique_ptr<AppRun> run;
+    QString window;
+    const int unfolded = start(run, window);
+    ASSERT_GT(unfolded, 0);
+    click(window, 61, 327);      // "Watermark the images" off
+    click(window, 194, 45);      // the Resizing panel
+    click(window, 300, 163);     // the width field
+    screen.xdotool({"key", "--clearmodifiers", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+    screen.xdotool({"type", "1500"});
+    screen.xdotool({"key", "--clearmodifiers", "ctrl+t"});   // fold the Common Tasks
+    EXPECT_TRUE(waitFor([&] {
+        auto e = stored();
+        return !e->WatermarkUse && e->ResizeWidth == 1500 && e->ControlsHidden;
+    }));
+    run->signal(SIGTERM);
+    ASSERT_TRUE(run->waitForFinished());
+
+    // The next start shows them: the window opens folded, the field holds 1500.
+    const int folded = start(run, window);
+    EXPECT_GT(folded, 0);
+    EXPECT_LT(folded, unfolded);
+    screen.saveScreen(testOutputPath("app-options-after-restart.png"));
+    click(window, 194, 45);
+    click(window, 300, 163);
+    screen.xdotool({"key", "--clearmodifiers", "End"});
+    screen.xdotool({"type", "7"});
+    EXPECT_TRUE(waitFor([&] { return stored()->ResizeWidth == 15007; })) << stored()->ResizeWidth;
+    run->signal(SIGTERM);
+    ASSERT_TRUE(run->waitForFinished());
+    const auto last = stored();
+    EXPECT_FALSE(last->WatermarkUse);
+    EXPECT_TRUE(last->ControlsHidden);
+}

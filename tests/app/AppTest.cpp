@@ -44,7 +44,11 @@ struct UnhandledInApp : ::testing::Test {
 
 TEST_F(UnhandledInApp, ExceptionInAnEventHandlerIsReportedAndTheApplicationCarriesOn)
 {
-    v3MainWindow()->engine->ResizeWidth = 800;   // the summary current at the moment of the failure
+    {
+        // The summary current at the moment of the failure: what the window shows.
+        const QSignalBlocker quiet(v3MainWindow()->edtext(3));
+        v3MainWindow()->edtext(3)->setText("-at-failure");
+    }
     dialogs.press(DialogButton::Cancel);
     FailingHandler target;
     QEvent event(QEvent::User);
@@ -57,7 +61,8 @@ TEST_F(UnhandledInApp, ExceptionInAnEventHandlerIsReportedAndTheApplicationCarri
     EXPECT_TRUE(report.startsWith("## Error Report created and written to disk at "));
     EXPECT_TRUE(report.contains("Exception: 2 OutOfBoundsException {index 7}\n"));
     EXPECT_TRUE(report.contains("#Debugging Info:\nFailingHandler.event.reading the list\n"));
-    EXPECT_TRUE(report.contains("Watermarking: off\nThumbnails: off\nResizing: 800 x 640\n\n"));
+    EXPECT_TRUE(report.contains("\nIn: 0 items\nOut: 0 items\n"));
+    EXPECT_TRUE(report.contains("\nImage Extension: -at-failure\n"));
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     ErrorReporter::Remove("FailingHandler", "event");
     AppWindows::reset();

@@ -8,6 +8,7 @@
 #include "platform/CFPreferences.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 namespace {
 
@@ -88,7 +89,10 @@ TEST_F(HelpAndFeedback, BuildDateIsFixedAndNewEachTime)
 
 TEST_F(HelpAndFeedback, MenuFeedbackCarriesTheSettingsSummaryAndTheHelpPagesDoNot)
 {
-    v3MainWindow()->engine->ResizeWidth = 1024;
+    {
+        const QSignalBlocker quiet(v3MainWindow()->edtext(3));
+        v3MainWindow()->edtext(3)->setText("-sent");
+    }
     app()->menuBar()->item("Helpemailsupport")->trigger();
     ASSERT_EQ(senders.size(), 1u);
     const RecordingReportSender &menu = *senders[0];
@@ -96,8 +100,11 @@ TEST_F(HelpAndFeedback, MenuFeedbackCarriesTheSettingsSummaryAndTheHelpPagesDoNo
     EXPECT_EQ(menu.phpFormURL, GlobalApplicationSpecificProperties::URLSupportEmailServerAddress());
     EXPECT_EQ(menu.AppName, "Glimmerlay");
     EXPECT_TRUE(menu.fields[0].startsWith("Command: "));
-    EXPECT_TRUE(menu.fields[0].contains("\n :: Begin Additional Information ::\nInputs: none\n")) << qPrintable(menu.fields[0]);
-    EXPECT_TRUE(menu.fields[0].contains("Resizing: 1024 x 640\n :: End Additional Information ::\n\n"));
+    EXPECT_TRUE(menu.fields[0].contains("\n :: Begin Additional Information ::\nIn: 0 items\nOut: 0 items\n")) << qPrintable(menu.fields[0]);
+    EXPECT_TRUE(QRegularExpression("\nImage Extension: -sent\nImage Format: JPEG, quality: \\d+\n\n :: End Additional Information ::\n\n")
+                    .match(menu.fields[0])
+                    .hasMatch())
+        << qPrintable(menu.fields[0]);
     EXPECT_TRUE(menu.fields[0].endsWith("\n"));
     EXPECT_TRUE(menu.fields[1].isEmpty());
 

@@ -84,7 +84,11 @@ TEST_F(MainWindowChecks, AFullCheckCopiesTheWindowOnlyStateAndSavesIt)
     list->item(rowOf(list, "55"), 2)->setText(QLocale().toString(may7, QLocale::ShortFormat));
     list->item(rowOf(list, "80"), 2)->setText("  ");
     list->item(rowOf(list, "90"), 2)->setText("Oslo");
-    w->cBox(10)->setChecked(true);
+    {
+        // Ticked without its handler, whose own full check would copy at once.
+        const QSignalBlocker quiet(w->cBox(10));
+        w->cBox(10)->setChecked(true);
+    }
     w->filtercText(2)->setEditText("abc");
 
     w->SafetyCheck(true);   // status only: nothing copied
