@@ -92,7 +92,7 @@ void v3MainWindow::SetupRoutine()
         SafetyCheck(true);
         show();
         BuildDynamicMenus();
-        m_fileSizeThread->start();
+        UpdateImageFileSizeInfo();
     }
     updating(false);
     if (!problem.isEmpty())
@@ -224,33 +224,6 @@ void v3MainWindow::dt_Action()
         ChangePanel(toolbarItem(0), 0);
         SafetyCheck(false);
     }
-}
-
-void v3MainWindow::BuildDynamicMenus()
-{
-    // The Input and Output submenus and the set pop-up are built by the menu code.
-}
-
-void v3MainWindow::UpdateImageFileSizeInfo()
-{
-    ++FilesizeThreadRunTimes;
-    if (!m_fileSizeThread->isRunning()) {
-        m_fileSizeThread->start();
-        m_fileSizeThread->Priority = 3;
-    }
-}
-
-void v3MainWindow::FileSizeThread_Run()
-{
-    do {
-        ThreadedCodeToUpdateOutPutOPreview();
-    } while (--FilesizeThreadRunTimes >= 0);
-    FilesizeThreadRunTimes = 0;
-}
-
-void v3MainWindow::ThreadedCodeToUpdateOutPutOPreview()
-{
-    // The output-size preview of the Saving panel is drawn by the preview code.
 }
 
 QString v3MainWindow::QuickSettingsOverview() const
