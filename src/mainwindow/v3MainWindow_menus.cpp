@@ -4,6 +4,7 @@
 #include "mainwindow/v3MainWindow.h"
 
 #include "controls/MenuBar1.h"
+#include "controls/WindowMenuItems.h"
 #include "core/ErrorReporter.h"
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
@@ -134,17 +135,9 @@ void setEntry(QAction *entry, const FixedEntry &row, const QPixmap &icon = QPixm
 // A new element of an item array, at the end of its submenu, as a new element starts.
 QAction *newEntry(const char *arrayName)
 {
-    MenuBar1 *bar = MenuBar1::instance();
-    auto *entry = new QAction(QLatin1String(arrayName) == QLatin1String(kInputArray) ? QStringLiteral("Open Item")
-                                                                                      : QStringLiteral("untitled"),
-                              bar);
-    entry->setObjectName(QLatin1String(arrayName));
-    entry->setProperty("ItemClass", QStringLiteral("MenuItem"));
-    entry->setProperty("AutoEnable", true);
-    entry->setProperty("KeyboardShortcut", QString());
+    QAction *entry = QLatin1String(arrayName) == QLatin1String(kInputArray) ? static_cast<QAction *>(new ::OpenItem)
+                                                                            : static_cast<QAction *>(new ::OutPutItem);
     entry->setProperty("Tag", QString());
-    entry->setMenuRole(QAction::NoRole);
-    bar->installMember(entry);
     return entry;
 }
 
@@ -204,6 +197,14 @@ void v3MainWindow::addMenusHandlers()
     connect(m_iPhoto, &iPhotoClass::FinishedReadingLibrary, this, &v3MainWindow::iPhoto_FinishedReadingLibrary);
     // Sets installed from a bundle or changed by the engine show in the set pop-up.
     connect(engine, &WatermarkingClass::WatermarkSetsChanged, this, &v3MainWindow::BuildDynamicMenus);
+    // The entries serve this window: when it goes, the submenus are as the menu bar built them.
+    connect(this, &QObject::destroyed, bar, [] {
+        for (const char *array : {kInputArray, kOutputArray}) {
+            QAction *first = resetArray(array);
+            setEntry(first, QLatin1String(array) == QLatin1String(kInputArray) ? QStringLiteral("Open Item") : QStringLiteral("untitled"),
+                     QString(), QString(), true);
+        }
+    });
 
     // A click on the input or output well pops its submenu up at the mouse,
     // unless the application shows it its own way.

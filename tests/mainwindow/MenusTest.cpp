@@ -146,6 +146,11 @@ TEST_F(MainWindowMenus, TheInputSubmenuListsTheLibrarysAlbumsOnceItIsRead)
     w->BuildDynamicMenus();
     EXPECT_EQ(w->pMenu(0)->count(), 3);
     w->BuildingMenu = false;
+
+    // The entries go with the window: the submenus are as the menu bar built them.
+    MainWindowAccess::reset();
+    EXPECT_EQ(textsOf("OpenItem"), QStringList{"Open Item"});
+    EXPECT_EQ(textsOf("OutPutItem"), QStringList{"untitled"});
 }
 
 TEST_F(MainWindowMenus, AnAlbumPutsItsReadablePhotosIntoTheInputWell)
