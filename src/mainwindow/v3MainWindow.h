@@ -232,9 +232,6 @@ private:
     void addMenusHandlers();
     // The Input and Output entries' enabled states and the Select All item.
     void enableMenusItems();
-    void buildInputMenu();
-    void buildOutputMenu();
-    void buildSetMenu();
     // The newest request of the size preview, taken on the GUI thread.
     struct SizePreviewRequest {
         int format = 0;

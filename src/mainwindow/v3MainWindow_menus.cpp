@@ -168,6 +168,135 @@ void tellAsSheet(QObject *window, const QString &message, const QString &explana
     Dialogs::showMessage(sheet);
 }
 
+void buildInputMenu(class v3MainWindow *w, DebugPoint &dp)
+{
+    dp.step(QStringLiteral("Input:Reset existing items"));
+    QAction *first = resetArray(kInputArray);
+    dp.step(QStringLiteral("Input:Appending the default open item:") + QString::number(v3MainWindow::submenuEntries(kInputArray).size()));
+    const QString resources = w->engine->Hooks.resourcesFolder ? w->engine->Hooks.resourcesFolder()
+                                                            : PartsOfQRX::ResourcesFolder().absolutePath();
+    const QString sample = v3MainWindow::previewPictureFile(resources);
+    setEntry(first, kInputHead[0], sample.isEmpty() ? QPixmap() : pixmapOf(iconObjectExtensions::Icon(FolderItem(sample)).BestIcon(16), 16));
+    dp.step(QStringLiteral("Input:Appending the Choose Folder item."));
+    const QPixmap folderIcon = w->iPhotoIcons.isEmpty() ? QPixmap() : atSize(w->iPhotoIcons[0], 16);
+    dp.step(QStringLiteral("Input:Appending the Choose Folder item (adding icon)."));
+    setEntry(newEntry(kInputArray), kInputHead[1], folderIcon);
+    dp.step(QStringLiteral("Input:Adding Seperator before iPhoto."));
+    setEntry(newEntry(kInputArray), kInputHead[2]);
+
+    // The photo library's heading and albums follow the reader's state, read once.
+    QAction *heading = newEntry(kInputArray);
+    const int state = w->iPhoto()->Status();
+    QString headingText = heading->text();
+    if (state == iPhotoClass::kRead) {
+        dp.step(QStringLiteral("Input:Add iPhoto items"));
+        headingText = QStringLiteral("iPhoto Albums");
+    } else if (state == iPhotoClass::kNotRead) {
+        dp.step(QStringLiteral("Input:Instruct the iPhoto class to read the library."));
+        headingText = QStringLiteral("iPhoto - Loading Library...");
+        w->iPhoto()->ReadiPhotoLibrary();
+    } else if (state == iPhotoClass::kFailed) {
+        dp.step(QStringLiteral("Input:iPhoto Error = ") + w->iPhoto()->ErrorMessage());
+        headingText = QStringLiteral("iPhoto Error: ") + w->iPhoto()->ErrorMessage();
+    } else {
+        // Still reading, or the read found no library at all (most systems have none).
+        headingText = w->iPhoto()->isReading() ? QStringLiteral("iPhoto - Loading Library...")
+                                               : QStringLiteral("iPhoto - No Library Found");
+    }
+    setEntry(heading, headingText, QString(), QString(), false);
+    if (state == iPhotoClass::kRead) {
+        if (const CollectionPtr albums = w->iPhoto()->AlbumList()) {
+            for (const DictValue &value : albums->items()) {
+                const DictionaryPtr album = value.dictionary();
+                const QString name = w->iPhoto()->AlbumName(album);
+                const int kind = name.compare(QLatin1String("Album"), Qt::CaseInsensitive) == 0       ? 1
+                                 : name.compare(QLatin1String("Last Roll"), Qt::CaseInsensitive) == 0 ? 2
+                                                                                                      : 3;
+                setEntry(newEntry(kInputArray),
+                         QString(name).replace(QLatin1Char('&'), QLatin1String("&&")) + QStringLiteral(" (")
+                             + QString::number(w->iPhoto()->AlbumItemCount(album)) + QStringLiteral(")"),
+                         QStringLiteral("iPhoto:") + QString::number(w->iPhoto()->AlbumID(album)), QString(), true,
+                         atSize(w->iPhotoIcons.value(kind), 16));
+            }
+        }
+    }
+    const char *steps[] = {nullptr, "Input:Add Remove", "Input:Add Reveal", "Input:Add Get Info"};
+    for (size_t k = 0; k < std::size(kInputTail); ++k) {
+        if (steps[k])
+            dp.step(QLatin1String(steps[k]));
+        setEntry(newEntry(kInputArray), kInputTail[k]);
+    }
+}
+
+void buildOutputMenu(class v3MainWindow *w, DebugPoint &dp)
+{
+    dp.step(QStringLiteral("Output: Reset"));
+    const QPixmap folderIcon = w->iPhotoIcons.isEmpty() ? QPixmap() : atSize(w->iPhotoIcons[0], 16);
+    const char *headSteps[] = {"Output: Choose Folder", "Output: Seperator", "Output: Special Places"};
+    for (size_t k = 0; k < std::size(kOutputHead); ++k) {
+        dp.step(QLatin1String(headSteps[k]));
+        setEntry(k == 0 ? resetArray(kOutputArray) : newEntry(kOutputArray), kOutputHead[k], k == 0 ? folderIcon : QPixmap());
+    }
+
+    // The special places that this system has and that exist.
+    const struct {
+        const char *text;
+        QString folder;
+    } places[] = {
+        {"Desktop", UserFolders::desktop()},
+        {"Documents", UserFolders::documents()},
+        {"Pictures", QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)},
+    };
+    for (const auto &place : places) {
+        if (place.folder.isEmpty() || !QFileInfo(place.folder).isDir())
+            continue;
+        dp.step(QStringLiteral("Output: ") + QLatin1String(place.text));
+        iconObject icon;
+        icon.SetImageFromFile(FolderItem(place.folder));
+        setEntry(newEntry(kOutputArray), QLatin1String(place.text), QUrl::fromLocalFile(place.folder).toString(), QString(), true,
+                 pixmapOf(icon.BestIcon(16), 16));
+    }
+
+    // The devices are offered whether or not one is connected.
+    iconObject iDisk;
+    iDisk.SetImageFromIcon(QStringLiteral("APPL"), QStringLiteral("idsk"));
+    const QPixmap deviceIcons[] = {pixmapOf(iDisk.BestIcon(16), 16), atSize(w->icons.value(1), 16), atSize(w->icons.value(2), 16)};
+    for (size_t k = 0; k < std::size(kDevices); ++k) {
+        dp.step(QStringLiteral("Output: ") + QLatin1String(kDevices[k].tag));
+        setEntry(newEntry(kOutputArray), QLatin1String(kDevices[k].tag), QLatin1String(kDevices[k].tag), QString(), true,
+                 deviceIcons[k]);
+    }
+    const char *tailSteps[] = {"Output: Second Seperator", "Output: Remove", "Output: Reveal"};
+    for (size_t k = 0; k < std::size(kOutputTail); ++k) {
+        dp.step(QLatin1String(tailSteps[k]));
+        setEntry(newEntry(kOutputArray), kOutputTail[k]);
+    }
+}
+
+void buildSetMenu(class v3MainWindow *w)
+{
+    QComboBox *menu = w->pMenu(0);
+    menu->clear();
+    menu->addItem(QStringLiteral("Please select a set"));
+    menu->insertSeparator(1);
+    int selected = 0;
+    for (const WatermarkSetPtr &set : w->engine->myWatermarkSets) {
+        if (!set)
+            continue;
+        menu->addItem(set->Name, set->ID());
+        // The very set in use, not one that only looks like it.
+        if (set == w->engine->CurrentWatermark)
+            selected = menu->count() - 1;
+    }
+    const bool empty = menu->count() == 2;
+    if (empty) {
+        menu->clear();
+        menu->addItem(QStringLiteral("Click \"Edit...\" to add a set"));
+    }
+    menu->setEnabled(!empty);
+    menu->setCurrentIndex(selected);
+}
+
 } // namespace
 
 // ---- menu-bar items
@@ -284,140 +413,12 @@ void v3MainWindow::BuildDynamicMenus()
     updating(true);
     BuildingMenu = true;
     DebugPoint dp("v3MainWindow", "BuildDynamicMenus");
-    buildInputMenu();
-    buildOutputMenu();
+    buildInputMenu(this, dp);
+    buildOutputMenu(this, dp);
     dp.step(QStringLiteral("Building Watermark Set Menu"));
-    buildSetMenu();
+    buildSetMenu(this);
     updating(was);
     BuildingMenu = false;
-}
-
-void v3MainWindow::buildInputMenu()
-{
-    DebugPoint dp("v3MainWindow", "BuildDynamicMenus", QStringLiteral("Input:Reset existing items"));
-    QAction *first = resetArray(kInputArray);
-    dp.step(QStringLiteral("Input:Appending the default open item:") + QString::number(submenuEntries(kInputArray).size()));
-    const QString resources = engine->Hooks.resourcesFolder ? engine->Hooks.resourcesFolder()
-                                                            : PartsOfQRX::ResourcesFolder().absolutePath();
-    const QString sample = previewPictureFile(resources);
-    setEntry(first, kInputHead[0], sample.isEmpty() ? QPixmap() : pixmapOf(iconObjectExtensions::Icon(FolderItem(sample)).BestIcon(16), 16));
-    dp.step(QStringLiteral("Input:Appending the Choose Folder item."));
-    const QPixmap folderIcon = iPhotoIcons.isEmpty() ? QPixmap() : atSize(iPhotoIcons[0], 16);
-    dp.step(QStringLiteral("Input:Appending the Choose Folder item (adding icon)."));
-    setEntry(newEntry(kInputArray), kInputHead[1], folderIcon);
-    dp.step(QStringLiteral("Input:Adding Seperator before iPhoto."));
-    setEntry(newEntry(kInputArray), kInputHead[2]);
-
-    // The photo library's heading and albums follow the reader's state, read once.
-    QAction *heading = newEntry(kInputArray);
-    const int state = m_iPhoto->Status();
-    QString headingText = heading->text();
-    if (state == iPhotoClass::kRead) {
-        dp.step(QStringLiteral("Input:Add iPhoto items"));
-        headingText = QStringLiteral("iPhoto Albums");
-    } else if (state == iPhotoClass::kNotRead) {
-        dp.step(QStringLiteral("Input:Instruct the iPhoto class to read the library."));
-        headingText = QStringLiteral("iPhoto - Loading Library...");
-        m_iPhoto->ReadiPhotoLibrary();
-    } else if (state == iPhotoClass::kFailed || (!m_iPhoto->isReading() && m_iPhoto->Error())) {
-        // A read that found no library stays in the reading state; its message says so.
-        dp.step(QStringLiteral("Input:iPhoto Error = ") + m_iPhoto->ErrorMessage());
-        headingText = QStringLiteral("iPhoto Error: ") + m_iPhoto->ErrorMessage();
-    } else {
-        headingText = QStringLiteral("iPhoto - Loading Library...");
-    }
-    setEntry(heading, headingText, QString(), QString(), false);
-    if (state == iPhotoClass::kRead) {
-        if (const CollectionPtr albums = m_iPhoto->AlbumList()) {
-            for (const DictValue &value : albums->items()) {
-                const DictionaryPtr album = value.dictionary();
-                const QString name = m_iPhoto->AlbumName(album);
-                const int kind = name.compare(QLatin1String("Album"), Qt::CaseInsensitive) == 0       ? 1
-                                 : name.compare(QLatin1String("Last Roll"), Qt::CaseInsensitive) == 0 ? 2
-                                                                                                      : 3;
-                setEntry(newEntry(kInputArray),
-                         QString(name).replace(QLatin1Char('&'), QLatin1String("&&")) + QStringLiteral(" (")
-                             + QString::number(m_iPhoto->AlbumItemCount(album)) + QStringLiteral(")"),
-                         QStringLiteral("iPhoto:") + QString::number(m_iPhoto->AlbumID(album)), QString(), true,
-                         atSize(iPhotoIcons.value(kind), 16));
-            }
-        }
-    }
-    const char *steps[] = {nullptr, "Input:Add Remove", "Input:Add Reveal", "Input:Add Get Info"};
-    for (size_t k = 0; k < std::size(kInputTail); ++k) {
-        if (steps[k])
-            dp.step(QLatin1String(steps[k]));
-        setEntry(newEntry(kInputArray), kInputTail[k]);
-    }
-}
-
-void v3MainWindow::buildOutputMenu()
-{
-    DebugPoint dp("v3MainWindow", "BuildDynamicMenus", QStringLiteral("Output: Reset"));
-    const QPixmap folderIcon = iPhotoIcons.isEmpty() ? QPixmap() : atSize(iPhotoIcons[0], 16);
-    const char *headSteps[] = {"Output: Choose Folder", "Output: Seperator", "Output: Special Places"};
-    for (size_t k = 0; k < std::size(kOutputHead); ++k) {
-        dp.step(QLatin1String(headSteps[k]));
-        setEntry(k == 0 ? resetArray(kOutputArray) : newEntry(kOutputArray), kOutputHead[k], k == 0 ? folderIcon : QPixmap());
-    }
-
-    // The special places that this system has and that exist.
-    const struct {
-        const char *text;
-        QString folder;
-    } places[] = {
-        {"Desktop", UserFolders::desktop()},
-        {"Documents", UserFolders::documents()},
-        {"Pictures", QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)},
-    };
-    for (const auto &place : places) {
-        if (place.folder.isEmpty() || !QFileInfo(place.folder).isDir())
-            continue;
-        dp.step(QStringLiteral("Output: ") + QLatin1String(place.text));
-        iconObject icon;
-        icon.SetImageFromFile(FolderItem(place.folder));
-        setEntry(newEntry(kOutputArray), QLatin1String(place.text), QUrl::fromLocalFile(place.folder).toString(), QString(), true,
-                 pixmapOf(icon.BestIcon(16), 16));
-    }
-
-    // The devices are offered whether or not one is connected.
-    iconObject iDisk;
-    iDisk.SetImageFromIcon(QStringLiteral("APPL"), QStringLiteral("idsk"));
-    const QPixmap deviceIcons[] = {pixmapOf(iDisk.BestIcon(16), 16), atSize(icons.value(1), 16), atSize(icons.value(2), 16)};
-    for (size_t k = 0; k < std::size(kDevices); ++k) {
-        dp.step(QStringLiteral("Output: ") + QLatin1String(kDevices[k].tag));
-        setEntry(newEntry(kOutputArray), QLatin1String(kDevices[k].tag), QLatin1String(kDevices[k].tag), QString(), true,
-                 deviceIcons[k]);
-    }
-    const char *tailSteps[] = {"Output: Second Seperator", "Output: Remove", "Output: Reveal"};
-    for (size_t k = 0; k < std::size(kOutputTail); ++k) {
-        dp.step(QLatin1String(tailSteps[k]));
-        setEntry(newEntry(kOutputArray), kOutputTail[k]);
-    }
-}
-
-void v3MainWindow::buildSetMenu()
-{
-    QComboBox *menu = pMenu(0);
-    menu->clear();
-    menu->addItem(QStringLiteral("Please select a set"));
-    menu->insertSeparator(1);
-    int selected = 0;
-    for (const WatermarkSetPtr &set : engine->myWatermarkSets) {
-        if (!set)
-            continue;
-        menu->addItem(set->Name, set->ID());
-        // The very set in use, not one that only looks like it.
-        if (set == engine->CurrentWatermark)
-            selected = menu->count() - 1;
-    }
-    const bool empty = menu->count() == 2;
-    if (empty) {
-        menu->clear();
-        menu->addItem(QStringLiteral("Click \"Edit...\" to add a set"));
-    }
-    menu->setEnabled(!empty);
-    menu->setCurrentIndex(selected);
 }
 
 // ---- Input commands

@@ -167,14 +167,19 @@ TEST_F(MainWindowMenus, AnAlbumPutsItsReadablePhotosIntoTheInputWell)
     snapshot("album-in-input-well");
 }
 
-TEST_F(MainWindowMenus, ALibraryThatCannotBeReadShowsItsErrorAtTheNextBuild)
+TEST_F(MainWindowMenus, NoLibraryOrOneThatCannotBeReadShowsAtTheNextBuild)
 {
-    QDir().mkpath(library);
-    writeFileBytes(library + "/AlbumData.xml", "<plist><dict><key>List Of Albums</key><array><dict>");
     setUp();
     ASSERT_TRUE(waitFor([&] { return libraryRead(); }));
-    // No rebuild follows a failed read.
+    // No rebuild follows a read that found nothing; the next one says so.
     EXPECT_TRUE(textsOf("OpenItem").contains("iPhoto - Loading Library..."));
+    w->BuildDynamicMenus();
+    EXPECT_EQ(textsOf("OpenItem").value(3), "iPhoto - No Library Found");
+
+    QDir().mkpath(library);
+    writeFileBytes(library + "/AlbumData.xml", "<plist><dict><key>List Of Albums</key><array><dict>");
+    w->iPhoto()->ReadiPhotoLibrary(FolderItem(library + "/AlbumData.xml"));
+    ASSERT_TRUE(waitFor([&] { return libraryRead(); }));
     w->BuildDynamicMenus();
     const QStringList texts = textsOf("OpenItem");
     ASSERT_EQ(texts.size(), 8);
@@ -294,6 +299,19 @@ TEST_F(MainWindowMenus, InputCommandsChooseAnImageOrAFolderAndRemove)
     choose("Remove");
     EXPECT_TRUE(w->dfw(0)->MyFiles().isEmpty());
     EXPECT_TRUE(w->engine->inputFolderItem->isEmpty());
+
+    // A click on the input well pops File > Input up at the mouse.
+    QStringList popped;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                popped << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            menu->close();
+        }
+    });
+    w->dfw_SelectFiles(0);
+    EXPECT_EQ(popped, textsOf("OpenItem"));
+    EXPECT_EQ(popped.value(0), "Choose Image...");
 }
 
 TEST_F(MainWindowMenus, RevealAndGetInfoFollowWhatTheWellsHold)
@@ -444,6 +462,14 @@ TEST_F(MainWindowMenus, ReimportBacksUpTheLoadedSetsFirstAndSaysWhenTheSetsFolde
     EXPECT_TRUE(QFileInfo(bundle).size() > 0);
     EXPECT_TRUE(dialogs.last().message.startsWith("Re-import Completed"));
     EXPECT_EQ(w->pMenu(0)->itemText(2), "Red");
+
+    // A backup that cannot be written stops the re-import before it replaces anything.
+    QDir(UserFolders::desktop()).removeRecursively();
+    writeFileBytes(UserFolders::desktop(), "not a folder");
+    const int before = dialogs.count();
+    w->reimport_Action();
+    ASSERT_EQ(dialogs.count(), before + 2);
+    EXPECT_EQ(dialogs.last().message, "Failed to Create Watermark Set Bundle");
 
     // The sets folder cannot be reached: a failure, not a negative count.
     const QString sets = PartsOfQRX::WatermarkSetFolder().absolutePath();
