@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <span>
+
 namespace {
 
 // The file-name extension whose system icon stands for an output format on the Saving button.
@@ -36,33 +38,35 @@ constexpr const char *kInputArray = "OpenItem";
 constexpr const char *kOutputArray = "OutPutItem";
 constexpr const char *kBackupBundleName = "Glimmerlay before re-import.glsb";
 
-// The fixed entries of the two submenus, in order, around the parts that depend on the system.
+// The fixed entries of the two submenus, in order, around the parts that depend
+// on the system; each with the step its build records on the debug trail.
 struct FixedEntry {
     const char *text;
     const char *tag;
     const char *shortcut;
     bool autoEnable;
+    const char *step;
 };
 constexpr FixedEntry kInputHead[] = {
-    {"Choose Image...", "ChooseImage", "O", true},
-    {"Choose Folder...", "ChooseFolder", "Command-Shift-O", true},
-    {"-", "-", "", true},
+    {"Choose Image...", "ChooseImage", "O", true, nullptr},
+    {"Choose Folder...", "ChooseFolder", "Command-Shift-O", true, "Input:Appending the Choose Folder item (adding icon)."},
+    {"-", "-", "", true, "Input:Adding Seperator before iPhoto."},
 };
 constexpr FixedEntry kInputTail[] = {
-    {"-", "-", "", true},
-    {"Remove", "Remove", "", true},
-    {"Reveal in Finder", "Reveal", "", false},
-    {"Get Info...", "GetInfo", "I", false},
+    {"-", "-", "", true, nullptr},
+    {"Remove", "Remove", "", true, "Input:Add Remove"},
+    {"Reveal in Finder", "Reveal", "", false, "Input:Add Reveal"},
+    {"Get Info...", "GetInfo", "I", false, "Input:Add Get Info"},
 };
 constexpr FixedEntry kOutputHead[] = {
-    {"Choose Folder...", "ChooseFolder", "S", true},
-    {"-", "-", "", true},
-    {"Special Places", "", "", false},
+    {"Choose Folder...", "ChooseFolder", "S", true, "Output: Choose Folder"},
+    {"-", "-", "", true, "Output: Seperator"},
+    {"Special Places", "", "", false, "Output: Special Places"},
 };
 constexpr FixedEntry kOutputTail[] = {
-    {"-", "-", "", true},
-    {"Remove", "Remove", "", true},
-    {"Reveal in Finder", "Reveal", "", false},
+    {"-", "-", "", true, "Output: Second Seperator"},
+    {"Remove", "Remove", "", true, "Output: Remove"},
+    {"Reveal in Finder", "Reveal", "", false, "Output: Reveal"},
 };
 
 // A device of the Output submenu: where its pictures go and what to say when none is mounted.
@@ -153,6 +157,16 @@ QAction *resetArray(const char *arrayName)
     return members.isEmpty() ? newEntry(arrayName) : members.first();
 }
 
+// Appends fixed rows to a submenu; the first row gets the icon.
+void appendFixed(const char *arrayName, std::span<const FixedEntry> rows, DebugPoint &dp, const QPixmap &firstIcon = QPixmap())
+{
+    for (const FixedEntry &row : rows) {
+        if (row.step)
+            dp.step(QLatin1String(row.step));
+        setEntry(newEntry(arrayName), row, &row == rows.data() ? firstIcon : QPixmap());
+    }
+}
+
 QString applicationName()
 {
     return GlobalApplicationSpecificProperties::ApplicationName();
@@ -179,10 +193,7 @@ void buildInputMenu(class v3MainWindow *w, DebugPoint &dp)
     setEntry(first, kInputHead[0], sample.isEmpty() ? QPixmap() : pixmapOf(iconObjectExtensions::Icon(FolderItem(sample)).BestIcon(16), 16));
     dp.step(QStringLiteral("Input:Appending the Choose Folder item."));
     const QPixmap folderIcon = w->iPhotoIcons.isEmpty() ? QPixmap() : atSize(w->iPhotoIcons[0], 16);
-    dp.step(QStringLiteral("Input:Appending the Choose Folder item (adding icon)."));
-    setEntry(newEntry(kInputArray), kInputHead[1], folderIcon);
-    dp.step(QStringLiteral("Input:Adding Seperator before iPhoto."));
-    setEntry(newEntry(kInputArray), kInputHead[2]);
+    appendFixed(kInputArray, {kInputHead + 1, std::end(kInputHead)}, dp, folderIcon);
 
     // The photo library's heading and albums follow the reader's state, read once.
     QAction *heading = newEntry(kInputArray);
@@ -220,23 +231,16 @@ void buildInputMenu(class v3MainWindow *w, DebugPoint &dp)
             }
         }
     }
-    const char *steps[] = {nullptr, "Input:Add Remove", "Input:Add Reveal", "Input:Add Get Info"};
-    for (size_t k = 0; k < std::size(kInputTail); ++k) {
-        if (steps[k])
-            dp.step(QLatin1String(steps[k]));
-        setEntry(newEntry(kInputArray), kInputTail[k]);
-    }
+    appendFixed(kInputArray, kInputTail, dp);
 }
 
 void buildOutputMenu(class v3MainWindow *w, DebugPoint &dp)
 {
     dp.step(QStringLiteral("Output: Reset"));
     const QPixmap folderIcon = w->iPhotoIcons.isEmpty() ? QPixmap() : atSize(w->iPhotoIcons[0], 16);
-    const char *headSteps[] = {"Output: Choose Folder", "Output: Seperator", "Output: Special Places"};
-    for (size_t k = 0; k < std::size(kOutputHead); ++k) {
-        dp.step(QLatin1String(headSteps[k]));
-        setEntry(k == 0 ? resetArray(kOutputArray) : newEntry(kOutputArray), kOutputHead[k], k == 0 ? folderIcon : QPixmap());
-    }
+    dp.step(QLatin1String(kOutputHead[0].step));
+    setEntry(resetArray(kOutputArray), kOutputHead[0], folderIcon);
+    appendFixed(kOutputArray, {kOutputHead + 1, std::end(kOutputHead)}, dp);
 
     // The special places that this system has and that exist.
     const struct {
@@ -266,11 +270,7 @@ void buildOutputMenu(class v3MainWindow *w, DebugPoint &dp)
         setEntry(newEntry(kOutputArray), QLatin1String(kDevices[k].tag), QLatin1String(kDevices[k].tag), QString(), true,
                  deviceIcons[k]);
     }
-    const char *tailSteps[] = {"Output: Second Seperator", "Output: Remove", "Output: Reveal"};
-    for (size_t k = 0; k < std::size(kOutputTail); ++k) {
-        dp.step(QLatin1String(tailSteps[k]));
-        setEntry(newEntry(kOutputArray), kOutputTail[k]);
-    }
+    appendFixed(kOutputArray, kOutputTail, dp);
 }
 
 void buildSetMenu(class v3MainWindow *w)
