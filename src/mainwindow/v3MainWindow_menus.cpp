@@ -520,11 +520,12 @@ void v3MainWindow::OutputMenuHandler(QAction *item)
 
 bool v3MainWindow::_editselectAll_Action()
 {
+    // Handled only with a field of the window focused; otherwise the focused control's own Select All serves.
     DebugPoint dp("v3MainWindow", "EditSelectAll");
-    if (selallfield) {
-        selallfield->setSelection(0, selallfield->text().size());
-    }
-    return false;
+    if (!selallfield)
+        return false;
+    selallfield->setSelection(0, int(selallfield->text().size()));
+    return true;
 }
 
 bool v3MainWindow::_FileShowBackupFolder_Action()
@@ -532,19 +533,19 @@ bool v3MainWindow::_FileShowBackupFolder_Action()
     const QString backups = engine->MyBackupFolder();
     if (!backups.isEmpty())
         FolderitemExtensions::Reveal(FolderItem(backups));
-    return false;
+    return true;
 }
 
 bool v3MainWindow::_OpenItem_Action(int index)
 {
     OpenMenuHandler(OpenItem(index));
-    return false;
+    return true;
 }
 
 bool v3MainWindow::_OutPutItem_Action(int index)
 {
     OutputMenuHandler(OutPutItem(index));
-    return false;
+    return true;
 }
 
 void v3MainWindow::enableMenusItems()
