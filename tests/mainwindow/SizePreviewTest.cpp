@@ -81,6 +81,8 @@ TEST_F(SizePreview, TheStatedSizeIsWithinATenthOfARealOutputAtTheSameSettings)
     ASSERT_TRUE(waitFor([&] { return QDir(out).entryList(QDir::Files).size() == 1 && !w->engine->isRunning(); }));
     const qint64 real = QFileInfo(QDir(out).filePath(QDir(out).entryList(QDir::Files).first())).size();
     ASSERT_GT(real, 0);
+    RecordProperty("stated", line().toStdString());
+    RecordProperty("realBytes", std::to_string(real));
     EXPECT_NEAR(stated, double(real), real * 0.10) << line().toStdString() << " against " << real << " bytes";
 }
 
