@@ -114,6 +114,7 @@ void v3MainWindow::AddMenuHandlers()
     bar->bind(this, QStringLiteral("FileProcess"), [this](int) { return _FileProcess_Action(); });
     bar->bind(this, QStringLiteral("viewOption"), [this](int index) { return _viewOption_Action(index); });
     bar->bind(this, QStringLiteral("ViewCommonTasks"), [this](int) { return _ViewCommonTasks_Action(); });
+    addMenusHandlers();
 }
 
 void v3MainWindow::dwEnableMenuItems()
@@ -121,6 +122,7 @@ void v3MainWindow::dwEnableMenuItems()
     // Start Processing follows the Start button.
     if (FileProcess)
         FileProcess->setEnabled(pButt(3)->isEnabled());
+    enableMenusItems();
 }
 
 v3MainWindow::~v3MainWindow()

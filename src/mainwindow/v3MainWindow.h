@@ -187,6 +187,28 @@ public:
 
     // ---- menus: set, format and size menus, Input and Output submenus,
     // output commands, re-import and the size preview (v3MainWindow_menus.cpp)
+    void pMenu_Change(int index);
+    void reimport_Action();
+    // Carries out a chosen entry of File > Input / File > Output.
+    void OpenMenuHandler(QAction *item);
+    void OutputMenuHandler(QAction *item);
+    void iPhoto_FinishedReadingLibrary();
+    bool _editselectAll_Action();
+    bool _FileShowBackupFolder_Action();
+    bool _OpenItem_Action(int index);
+    bool _OutPutItem_Action(int index);
+    // The menu bar's items this window uses; none when the bar has no such item.
+    static QAction *FileOpen();
+    static QAction *FileOutPut();
+    static QAction *OpenItem(int index);
+    static QAction *OutPutItem(int index);
+    static QAction *EditSelectAll();
+    // The entries of a submenu ("OpenItem", "OutPutItem") in order.
+    static QList<QAction *> submenuEntries(const char *arrayName);
+    // True while BuildDynamicMenus runs.
+    bool BuildingMenu = false;
+    // The result line of the size preview for a saved sample.
+    static QString sizePreviewText(int width, int height, qint64 bytes, const QString &formatCaption);
 
     // ---- end of menus
 
@@ -230,6 +252,26 @@ private:
     UnprocessedFilesWindowSink *m_unprocessedSink = nullptr;
 
     // ---- menus (private)
+    // Binds the menu handlers and hooks the pop-ups, the re-import button and the
+    // photo-library reader (called once from the constructor).
+    void addMenusHandlers();
+    // The Input and Output entries' enabled states and the Select All item.
+    void enableMenusItems();
+    // The newest request of the size preview, taken on the GUI thread.
+    struct SizePreviewRequest {
+        int format = 0;
+        int quality = 0;
+        QString caption;
+        QSize frame;
+        QString resources;
+        quint64 generation = 0;
+    };
+    SizePreviewRequest sizePreviewRequest() const;
+    void showSizePreview(quint64 generation, const QString &text, const QImage &frame);
+    mutable QMutex m_previewMutex;
+    SizePreviewRequest m_previewRequest;
+    bool m_previewActive = false;
+    quint64 m_previewServing = 0;   // the preview thread's own
 
     // ---- end of menus (private)
 };

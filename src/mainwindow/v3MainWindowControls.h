@@ -4,6 +4,7 @@
 #include "controls/DropFolderWell.h"
 #include "controls/kit/pnlSlider.h"
 #include "controls/replacementWell.h"
+#include "media/iPhotoClass.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,18 +112,13 @@ public:
     QObject *Window() const { return parent(); }
 };
 
-// The photo-library reader: 0 not read yet. The reader itself belongs to the
-// media sources; until it is there the library counts as never read.
-class iPhoto : public QObject {
+// The photo-library reader.
+class iPhoto : public iPhotoClass {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using iPhotoClass::iPhotoClass;
     int Priority = 5;
-    int Status = 0;
     QObject *Window() const { return parent(); }
-
-Q_SIGNALS:
-    void FinishedReadingLibrary();
 };
 
 } // namespace v3MainWindowControls

@@ -92,7 +92,7 @@ void v3MainWindow::SetupRoutine()
         SafetyCheck(true);
         show();
         BuildDynamicMenus();
-        m_fileSizeThread->start();
+        UpdateImageFileSizeInfo();
     }
     updating(false);
     if (!problem.isEmpty())
@@ -189,29 +189,3 @@ void v3MainWindow::dt_Action()
     }
 }
 
-void v3MainWindow::BuildDynamicMenus()
-{
-    // The Input and Output submenus and the set pop-up are built by the menu code.
-}
-
-void v3MainWindow::UpdateImageFileSizeInfo()
-{
-    ++FilesizeThreadRunTimes;
-    if (!m_fileSizeThread->isRunning()) {
-        m_fileSizeThread->start();
-        m_fileSizeThread->Priority = 3;
-    }
-}
-
-void v3MainWindow::FileSizeThread_Run()
-{
-    do {
-        ThreadedCodeToUpdateOutPutOPreview();
-    } while (--FilesizeThreadRunTimes >= 0);
-    FilesizeThreadRunTimes = 0;
-}
-
-void v3MainWindow::ThreadedCodeToUpdateOutPutOPreview()
-{
-    // The output-size preview of the Saving panel is drawn by the preview code.
-}
