@@ -331,8 +331,11 @@ void HelpBook::runCommand(const QString &command, QString &output, QString &erro
         else
             output += included;
     } else if (is("title")) {
-        if (!ForceBookName)
+        if (!ForceBookName) {
             title = value;
+            if (setTitle)
+                setTitle(value);
+        }
     } else if (is("csspage")) {
         csspage = value;
         const FolderItem sheet = languageFolder().child(value);

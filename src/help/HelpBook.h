@@ -37,6 +37,8 @@ public:
     std::function<void(const QString &command)> appCommand;
     // The simple message box, for an error page that cannot be written.
     std::function<void(const QString &text)> messageBox;
+    // A "title" command set the window's title.
+    std::function<void(const QString &title)> setTitle;
 
     // A null book is reported, as is every fault of its folders.
     void LoadHelpBook(const FolderItem &book, const QString &language);
