@@ -231,6 +231,12 @@ void HelpWindowv3::followLink(const QUrl &url)
         return;
     }
     const QUrl resolved = m_viewer->document()->baseUrl().resolved(url);
+    // The viewer shows local files only; a secure web address it would load
+    // as an empty page goes to the browser instead.
+    if (!resolved.isLocalFile()) {
+        UrlOpener::open(resolved);
+        return;
+    }
     m_viewer->setSource(resolved);
     m_showingBookPage = false;
 }
