@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -111,6 +112,23 @@ HelpWindowv3::HelpWindowv3()
     };
     connect(m_viewer, &QTextBrowser::anchorClicked, this, &HelpWindowv3::followLink);
     AddMenuHandlers();
+
+    // The toolbar takes no focus; the usual keys reach the book's own buttons.
+    struct KeyAction {
+        QKeySequence key;
+        const char *action;
+    };
+    const KeyAction keys[] = {
+        {QKeySequence::Back, "cmd:back"},
+        {QKeySequence(Qt::ALT | Qt::Key_Home), "cmd:home"},
+        {QKeySequence::ZoomIn, "cmd:uptext"},
+        {QKeySequence::ZoomOut, "cmd:downtext"},
+    };
+    for (const KeyAction &k : keys) {
+        auto *shortcut = new QShortcut(k.key, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, action = QString::fromLatin1(k.action)] { HelpToolbar::press(m_book, action); });
+    }
 }
 
 void HelpWindowv3::AddMenuHandlers()

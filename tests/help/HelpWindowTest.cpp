@@ -118,7 +118,7 @@ TEST(HelpWindow, TitlesSearchCaptionAndMenuCommands)
     EXPECT_FALSE(w.book().ForceBookName); // the reloaded book does not force its name
 }
 
-TEST(HelpWindow, EditItemsActOnThePage)
+TEST(HelpWindow, EditItemsAndKeysActOnThePage)
 {
     TempHome home;
     const QString root = home.file(QStringLiteral("Book.hv3"));
@@ -139,4 +139,17 @@ TEST(HelpWindow, EditItemsActOnThePage)
     for (const char *name : {"EditCut", "EditPaste", "EditClear"})
         bar->item(QString::fromLatin1(name))->trigger();
     EXPECT_EQ(w.Viewer()->toPlainText(), before);
+
+    // The toolbar takes no focus: the usual keys press its Back and Home buttons.
+    Q_EMIT w.Viewer()->anchorClicked(QUrl(QStringLiteral("page:next.html")));
+    QTest::keyClick(&w, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w.book().currentpage, QStringLiteral("home.html"));
+    Q_EMIT w.Viewer()->anchorClicked(QUrl(QStringLiteral("page:next.html")));
+    QTest::keyClick(&w, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(w.book().currentpage, QStringLiteral("home.html"));
+    // Tab reaches the page's link, Enter follows it.
+    w.Viewer()->setFocus();
+    QTest::keyClick(w.Viewer(), Qt::Key_Tab);
+    QTest::keyClick(w.Viewer(), Qt::Key_Return);
+    EXPECT_EQ(w.book().currentpage, QStringLiteral("next.html"));
 }
