@@ -177,6 +177,9 @@ TEST_F(HelpBookInApp, HelpMenuOpensTheBookAndItsLinksAndCommandsWork)
     EXPECT_TRUE(w->Viewer()->toPlainText().contains(QStringLiteral("Quick start")));
     EXPECT_EQ(book.ButtonCaptions, (QStringList{"Back", "Contents", "Larger Text", "Smaller Text", "About"}));
     w->grab().save(testOutputPath(QStringLiteral("help-book-home.png")));
+    // Every caption fits the toolbar of the smallest window.
+    ASSERT_EQ(w->size(), QSize(400, 400));
+    EXPECT_LE(w->Toolbar()->ButtonX.last(), w->Toolbar()->width());
 
     // A page link, an anchor on the page, then Back and Contents on the toolbar.
     follow(w, QStringLiteral("page:mainwindow.html"));
