@@ -9,6 +9,8 @@
 #include <QComboBox>
 
 #include <QDir>
+#include <QPainter>
+#include <QStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -69,8 +71,12 @@ QStringList bookProblems(const FolderItem &book)
         }
     };
 
-    for (qsizetype i = 0; i < help.ButtonCaptions.size(); ++i)
-        check(help.ButtonActions.value(i), QString(), QStringLiteral("toolbar button ") + help.ButtonCaptions.at(i));
+    for (qsizetype i = 0; i < help.ButtonCaptions.size(); ++i) {
+        const QString where = QStringLiteral("toolbar button ") + help.ButtonCaptions.at(i);
+        check(help.ButtonActions.value(i), QString(), where);
+        if (i < help.ButtonIcons.size() && help.ButtonIcons.at(i).isNull())
+            problems << where + QStringLiteral(": its icon is not a picture");
+    }
 
     static const QRegularExpression href(QStringLiteral("<a\\s+href=\"([^\"]*)\""));
     static const QRegularExpression sheet(QStringLiteral("<link[^>]*href=\"([^\"]*)\""));
@@ -175,7 +181,7 @@ TEST_F(HelpBookInApp, HelpMenuOpensTheBookAndItsLinksAndCommandsWork)
     EXPECT_EQ(book.currentpage, QStringLiteral("index.html"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Glimmerlay Help"));
     EXPECT_TRUE(w->Viewer()->toPlainText().contains(QStringLiteral("Quick start")));
-    EXPECT_EQ(book.ButtonCaptions, (QStringList{"Back", "Contents", "Larger Text", "Smaller Text", "About"}));
+    EXPECT_EQ(book.ButtonCaptions, (QStringList{"Back", "Contents", "Larger", "Smaller", "About"}));
     w->grab().save(testOutputPath(QStringLiteral("help-book-home.png")));
     // Every caption fits the toolbar of the smallest window.
     ASSERT_EQ(w->size(), QSize(400, 400));
@@ -213,10 +219,10 @@ TEST_F(HelpBookInApp, HelpMenuOpensTheBookAndItsLinksAndCommandsWork)
     // Larger text edits the copy of the style sheet and shows the page again.
     const QString css = book.temporaryFolder().child(QStringLiteral("help.css")).absolutePath();
     ASSERT_TRUE(readFileBytes(css).contains("font-size: 13px"));
-    click(w, QStringLiteral("Larger Text"));
+    click(w, QStringLiteral("Larger"));
     EXPECT_TRUE(readFileBytes(css).contains("font-size: 15px"));
     EXPECT_EQ(book.currentpage, QStringLiteral("index.html"));
-    click(w, QStringLiteral("Smaller Text"));
+    click(w, QStringLiteral("Smaller"));
     EXPECT_TRUE(readFileBytes(css).contains("font-size: 13px"));
 
     // The about page, and back from it.
@@ -278,4 +284,57 @@ TEST_F(HelpBookInApp, PicturesOfTheWindowsForTheBook)
     QCoreApplication::processEvents();
     EXPECT_TRUE(info->grab().save(folder + QStringLiteral("/metadata.png")));
     info->close();
+}
+
+// The toolbar's button icons: strips of 32 x 16 pixels, the picture on the
+// left and its mask on the right (black opaque, white clear), drawn from the
+// style's own icons where it has one.
+TEST_F(HelpBookInApp, ToolbarIconsForTheBook)
+{
+    const auto strip = [](const std::function<void(QPainter &)> &draw) {
+        QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+        p.end();
+        QImage out(32, 16, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                const int a = c.alpha();
+                out.setPixelColor(x, y, a ? QColor(c.red(), c.green(), c.blue()) : QColor(Qt::white));
+                out.setPixelColor(16 + x, y, QColor(255 - a, 255 - a, 255 - a));
+            }
+        return out;
+    };
+    const auto standard = [](QStyle::StandardPixmap which) {
+        return [which](QPainter &p) { p.drawPixmap(0, 0, QApplication::style()->standardIcon(which).pixmap(16, 16)); };
+    };
+    const auto letter = [](const char *sign) {
+        return [sign](QPainter &p) {
+            QFont f = p.font();
+            f.setPixelSize(13);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(QColor(40, 70, 110));
+            p.drawText(QRect(0, 0, 11, 16), Qt::AlignCenter, QStringLiteral("A"));
+            p.drawText(QRect(9, 0, 7, 12), Qt::AlignCenter, QString::fromLatin1(sign));
+        };
+    };
+    const struct {
+        const char *file;
+        std::function<void(QPainter &)> draw;
+    } icons[] = {
+        {"icon-back.png", standard(QStyle::SP_ArrowBack)},
+        {"icon-contents.png", standard(QStyle::SP_DirHomeIcon)},
+        {"icon-larger.png", letter("+")},
+        {"icon-smaller.png", letter("-")},
+        {"icon-about.png", standard(QStyle::SP_MessageBoxInformation)},
+    };
+    const QString folder = testOutputPath(QStringLiteral("helpbook"));
+    QDir().mkpath(folder);
+    for (const auto &i : icons)
+        EXPECT_TRUE(strip(i.draw).save(folder + QLatin1Char('/') + QLatin1String(i.file))) << i.file;
 }
