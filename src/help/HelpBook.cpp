@@ -184,6 +184,12 @@ void HelpBook::makeTemporaryFolder()
         TemporaryFile = FolderItem(m_temp->path()).child(QStringLiteral("webpage.html"));
 }
 
+void HelpBook::removeTemporaryFolder()
+{
+    m_temp.reset();
+    TemporaryFile = FolderItem();
+}
+
 void HelpBook::LoadHelpBook(const FolderItem &book, const QString &language)
 {
     if (TemporaryFile.isNull())

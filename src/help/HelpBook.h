@@ -62,6 +62,10 @@ public:
     FolderItem languageFolder() const;
     FolderItem temporaryFolder() const { return TemporaryFile.parent(); }
 
+    // Deletes the temporary folder and everything pages put in it; the next
+    // load makes a new one.
+    void removeTemporaryFolder();
+
     // Empties what a book declared, for a reload of the book.
     void clearBook();
     // The named page of the loaded book; nothing before a book is loaded.

@@ -161,6 +161,12 @@ void HelpWindowv3::AddMenuHandlers()
         });
 }
 
+bool HelpWindowv3::dwCancelClose(bool)
+{
+    m_book.removeTemporaryFolder();
+    return false;
+}
+
 bool HelpWindowv3::_FileReloadBook_Action()
 {
     ReloadBook();

@@ -62,6 +62,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing always goes ahead and takes the temporary folder with it, also
+    // when the application quits before the window is deleted.
+    bool dwCancelClose(bool appQuitting) override;
 
 private:
     void AddMenuHandlers();

@@ -68,6 +68,7 @@ TEST(HelpWindow, ShowsTheBookAndFollowsItsLinksAndButtons)
     w->grab().save(testOutputPath(QStringLiteral("help-error-missing-book.png")));
 
     w->close();
+    EXPECT_FALSE(QFileInfo::exists(folder)); // gone at the close, before the window is
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_FALSE(QFileInfo::exists(folder));
