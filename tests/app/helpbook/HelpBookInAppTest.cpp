@@ -194,12 +194,18 @@ TEST_F(HelpBookInApp, HelpMenuOpensTheBookAndItsLinksAndCommandsWork)
     const QVariant picture = w->Viewer()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mainwindow.png")));
     EXPECT_TRUE(picture.isValid() && !picture.toByteArray().isEmpty());
     w->grab().save(testOutputPath(QStringLiteral("help-book-mainwindow.png")));
+    follow(w, QStringLiteral("page:metadata.html"));
+    w->grab().save(testOutputPath(QStringLiteral("help-book-metadata.png")));
     follow(w, QStringLiteral("page:batchoptions.html"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Batch Options"));
+    w->Viewer()->scrollToAnchor(QStringLiteral("saving"));
+    w->grab().save(testOutputPath(QStringLiteral("help-book-saving.png")));
     follow(w, QStringLiteral("#iptc"));
     EXPECT_EQ(book.currentpage, QStringLiteral("batchoptions.html"));
     EXPECT_GT(w->Viewer()->verticalScrollBar()->value(), 0);
     w->grab().save(testOutputPath(QStringLiteral("help-book-batchoptions.png")));
+    click(w, QStringLiteral("Back"));
+    EXPECT_EQ(book.currentpage, QStringLiteral("metadata.html"));
     click(w, QStringLiteral("Back"));
     EXPECT_EQ(book.currentpage, QStringLiteral("mainwindow.html"));
     EXPECT_EQ(book.History, QStringList{QStringLiteral("index.html")});
