@@ -74,6 +74,8 @@ public:
     static QString UpdateFeedAddress();
     void DisplayHelp();
     void HelpHandleCommand(const QString &command);
+    // Whether HelpHandleCommand acts on the name (for checking the help book's links).
+    static bool IsHelpCommand(const QString &command);
     QString HelpInsertString(const QString &key) const;
     static QDateTime BuildDate();
 

@@ -111,35 +111,49 @@ void App::DisplayHelp()
     HelpWindowv3()->LoadHelpBook(resources.child(QStringLiteral("Glimmerlay.hv3")), QStringLiteral("Default"));
 }
 
+namespace {
+
+struct HelpCommand {
+    const char *word;
+    void (*run)(App *);
+};
+constexpr HelpCommand kHelpCommands[] = {
+    {"Supportemail",
+     [](App *) {
+         PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
+         ErrorReporter::SendFeedback(QString());
+     }},
+    {"Prefs", [](App *) { showInFront(v3MainWindow()); }},
+    {"watermarkeditor", [](App *) { showInFront(WatermarkEditor()); }},
+    {"PrefsResize",
+     [](App *) {
+         auto *main = v3MainWindow();
+         main->ChangePanel(main->toolbarItem(4), 0);
+         showInFront(main);
+     }},
+    {"reinstallsampleset", [](App *) { v3MainWindow()->engine->InstallSampleSet(); }},
+};
+
+const HelpCommand *findHelpCommand(const QString &command)
+{
+    for (const HelpCommand &c : kHelpCommands)
+        if (command.compare(QLatin1String(c.word), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
 void App::HelpHandleCommand(const QString &command)
 {
     DebugPoint dp("App", "HelpHandleCommand");
-    struct HelpCommand {
-        const char *word;
-        void (*run)(App *);
-    };
-    static constexpr HelpCommand kCommands[] = {
-        {"Supportemail",
-         [](App *) {
-             PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
-             ErrorReporter::SendFeedback(QString());
-         }},
-        {"Prefs", [](App *) { showInFront(v3MainWindow()); }},
-        {"watermarkeditor", [](App *) { showInFront(WatermarkEditor()); }},
-        {"PrefsResize",
-         [](App *) {
-             auto *main = v3MainWindow();
-             main->ChangePanel(main->toolbarItem(4), 0);
-             showInFront(main);
-         }},
-        {"reinstallsampleset", [](App *) { v3MainWindow()->engine->InstallSampleSet(); }},
-    };
-    for (const HelpCommand &c : kCommands) {
-        if (command.compare(QLatin1String(c.word), Qt::CaseInsensitive) == 0) {
-            c.run(this);
-            return;
-        }
-    }
+    if (const HelpCommand *c = findHelpCommand(command))
+        c->run(this);
+}
+
+bool App::IsHelpCommand(const QString &command)
+{
+    return findHelpCommand(command) != nullptr;
 }
 
 QString App::HelpInsertString(const QString &) const

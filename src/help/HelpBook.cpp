@@ -184,6 +184,12 @@ void HelpBook::makeTemporaryFolder()
         TemporaryFile = FolderItem(m_temp->path()).child(QStringLiteral("webpage.html"));
 }
 
+void HelpBook::removeTemporaryFolder()
+{
+    m_temp.reset();
+    TemporaryFile = FolderItem();
+}
+
 void HelpBook::LoadHelpBook(const FolderItem &book, const QString &language)
 {
     if (TemporaryFile.isNull())
@@ -331,8 +337,11 @@ void HelpBook::runCommand(const QString &command, QString &output, QString &erro
         else
             output += included;
     } else if (is("title")) {
-        if (!ForceBookName)
+        if (!ForceBookName) {
             title = value;
+            if (setTitle)
+                setTitle(value);
+        }
     } else if (is("csspage")) {
         csspage = value;
         const FolderItem sheet = languageFolder().child(value);

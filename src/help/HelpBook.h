@@ -37,6 +37,8 @@ public:
     std::function<void(const QString &command)> appCommand;
     // The simple message box, for an error page that cannot be written.
     std::function<void(const QString &text)> messageBox;
+    // A "title" command set the window's title.
+    std::function<void(const QString &title)> setTitle;
 
     // A null book is reported, as is every fault of its folders.
     void LoadHelpBook(const FolderItem &book, const QString &language);
@@ -59,6 +61,10 @@ public:
     // The language folder of the loaded book; none before a book loaded.
     FolderItem languageFolder() const;
     FolderItem temporaryFolder() const { return TemporaryFile.parent(); }
+
+    // Deletes the temporary folder and everything pages put in it; the next
+    // load makes a new one.
+    void removeTemporaryFolder();
 
     // Empties what a book declared, for a reload of the book.
     void clearBook();

@@ -44,3 +44,16 @@ void HelpToolbar::click(HelpBook &book, int x, const QList<int> &edges)
     if (buttonActive(book, i))
         book.HandleCommand(book.ButtonActions.at(i));
 }
+
+bool HelpToolbar::press(HelpBook &book, const QString &action)
+{
+    for (qsizetype i = 0; i < book.ButtonCaptions.size() && i < book.ButtonActions.size(); ++i) {
+        if (book.ButtonActions.at(i).compare(action, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!buttonActive(book, int(i)))
+            return false;
+        book.HandleCommand(book.ButtonActions.at(i));
+        return true;
+    }
+    return false;
+}

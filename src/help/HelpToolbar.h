@@ -22,4 +22,7 @@ int buttonAt(int x, const QList<int> &edges);
 bool buttonActive(const HelpBook &book, int i);
 // Acts on a click at column x, given the edges of the last drawing.
 void click(HelpBook &book, int x, const QList<int> &edges);
+// Acts as a click on the first button whose action is the given one; false
+// when the book has no such button or it would do nothing now.
+bool press(HelpBook &book, const QString &action);
 } // namespace HelpToolbar

@@ -41,10 +41,33 @@ public:
     void RefreshPage() { m_book.RefreshPage(); }
     void ReloadBook() { m_book.ReloadBook(); }
 
+    QLineEdit *SearchField() const { return m_search; }
+
     // Where the application's own commands go ("Prefs" and the like).
     std::function<void(const QString &command)> applicationCommand;
 
+    // The viewer's events: the loaded page's title, and the question before
+    // it loads an address (true: the window dealt with it).
+    void Viewer_TitleChanged(const QString &newTitle);
+    bool Viewer_CancelLoad(const QString &url);
+
+    // The search field keeps the book's search caption as a grey placeholder.
+    void SearchField_GotFocus();
+    void SearchField_LostFocus();
+    void SearchField_TextChange();
+
+    // Menu handlers, bound by item name; each returns false.
+    bool _FileReloadBook_Action();
+    bool _FileRefreshPage_Action();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing always goes ahead and takes the temporary folder with it, also
+    // when the application quits before the window is deleted.
+    bool dwCancelClose(bool appQuitting) override;
+
 private:
+    void AddMenuHandlers();
     void showPageFile(const QString &file);
     void followLink(const QUrl &url);
 

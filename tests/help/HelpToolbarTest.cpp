@@ -45,4 +45,11 @@ TEST(HelpToolbar, BackHomeAndCaptionsWithoutActions)
     HelpToolbar::click(book, edges.at(2), edges);   // Lonely: no action
     HelpToolbar::click(book, edges.at(3) + 1, edges); // past the last button
     EXPECT_EQ(sent, QStringList{QStringLiteral("Prefs")});
+
+    // A key acts as the book's button with that action would, and not where it has none.
+    EXPECT_TRUE(HelpToolbar::press(book, QStringLiteral("CMD:PREFS")));
+    EXPECT_FALSE(HelpToolbar::press(book, QStringLiteral("cmd:about")));
+    book.currentpage = QStringLiteral("home.html");
+    EXPECT_FALSE(HelpToolbar::press(book, QStringLiteral("cmd:home")));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("Prefs"), QStringLiteral("Prefs")}));
 }
