@@ -28,7 +28,7 @@ QLabel *standsForLabel(const QString &text)
 
 QPointer<EditorStandIn> g_editor;
 QPointer<class HelpWindowv3> g_help;
-QPointer<UpdateWindowStandIn> g_update;
+QPointer<class UpdateWindow> g_update;
 QPointer<pnlAboutBoxWindow> g_about;
 
 // A stand-in document window: its title and a line saying what it stands for.
@@ -61,31 +61,6 @@ EditorStandIn::EditorStandIn()
     setObjectName(QStringLiteral("WatermarkEditor"));
 }
 
-UpdateWindowStandIn::UpdateWindowStandIn()
-{
-    setObjectName(QStringLiteral("UpdateWindow"));
-    setWindowTitle(QStringLiteral("Software Update"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Software update: checks the update feed and offers newer versions.")));
-    m_text = standsForLabel(QString());
-    layout->addWidget(m_text);
-}
-
-void UpdateWindowStandIn::CheckForUpdate(const QString &feed, bool silent)
-{
-    m_feed = feed;
-    ++m_checks;
-    m_text->setText(QStringLiteral("Feed: ") + feed);
-    setVisible(!silent);
-}
-
-InstallerStandIn::InstallerStandIn()
-{
-    setObjectName(QStringLiteral("Movanto"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Installer: offers to move the application into the Applications folder.")));
-}
-
 // ---- accessors
 
 EditorStandIn *WatermarkEditor()
@@ -103,9 +78,16 @@ class HelpWindowv3 *HelpWindowv3()
     return g_help;
 }
 
-UpdateWindowStandIn *UpdateWindow()
+class UpdateWindow *UpdateWindow()
 {
-    return single(g_update);
+    if (!g_update)
+        g_update = new class UpdateWindow(RunningVersion{GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG});
+    return g_update;
+}
+
+Movanto *newInstaller()
+{
+    return new Movanto(Movanto::Version{GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG, 0});
 }
 
 pnlAboutBoxWindow *pnlAboutBox()

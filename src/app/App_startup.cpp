@@ -33,7 +33,7 @@ void step(const char *text)
 void App::Event_Open()
 {
     delete m_installer;
-    m_installer = new InstallerStandIn;
+    m_installer = newInstaller();
     ErrorReporter::LoggingDisabled = true;
     step("Opening the application");
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
