@@ -32,9 +32,10 @@ void step(const char *text)
 
 void App::Event_Open()
 {
+    // Off before the installer reads its facts: a run without a crash writes no trail.
+    ErrorReporter::LoggingDisabled = true;
     delete m_installer;
     m_installer = newInstaller();
-    ErrorReporter::LoggingDisabled = true;
     step("Opening the application");
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
     ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();
