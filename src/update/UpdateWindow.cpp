@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWidth = 500;
@@ -250,6 +252,13 @@ void UpdateWindow::setHeight(int height)
 
 void UpdateWindow::CheckForUpdate(const QString &location, bool silent)
 {
+    // A check starts from the first layout, whatever an earlier offer or download left.
+    for (const Control &c : {kControls[0], kControls[2], kControls[3], kControls[7]})
+        findChild<QWidget *>(QLatin1String(c.name))->setGeometry(c.left, c.top, c.width, c.height);
+    DisclosureTriangle1->setChecked(false);
+    DisclosureTriangle1->hide();
+    pBar0->hide();
+    smallProgressMessage->show();
     setHeight(collapsedHeight());
     ca0->show();
     setWindowTitle(GlobalApplicationSpecificProperties::ApplicationName());
@@ -280,6 +289,8 @@ void UpdateWindow::UpdateError(const QString &text)
     if (m_status == 2)
         return;
     Message->setText(text);
+    // A long error takes the room above the buttons rather than being cut.
+    Message->resize(Message->width(), std::clamp(Message->heightForWidth(Message->width()), kControls[0].height, 66));
     EditField1->hide();
     ca0->hide();
     pBar0->hide();

@@ -200,6 +200,15 @@ TEST_F(UpdateWindowTest, UpdateDownloadsWithProgressAndInstallHandsTheFileOver)
     window->pButt0->click();
     EXPECT_TRUE(urls.opened().contains(QUrl::fromLocalFile(saved)));
     EXPECT_EQ(quits, QList<int>{0});
+
+    // A later check starts from the first layout.
+    window->CheckForUpdate(server.url("/feed.xml"), false);
+    EXPECT_EQ(window->Status(), 0);
+    EXPECT_EQ(window->Message->geometry(), QRect(20, 14, 460, 44));
+    EXPECT_TRUE(window->smallProgressMessage->isVisible());
+    EXPECT_FALSE(window->pBar0->isVisible());
+    EXPECT_FALSE(window->DisclosureTriangle1->isVisible());
+    EXPECT_GE(window->Canvas1->x(), 500);
 }
 
 TEST_F(UpdateWindowTest, EachFailureShowsItsTextAndStopsTheCheck)
@@ -297,4 +306,23 @@ TEST_F(UpdateWindowTest, CancelClosesTheWindowAndStopsItsDownload)
     QTest::qWait(50);
     EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(urls.opened().isEmpty());
+}
+
+TEST_F(UpdateWindowTest, FailedDownloadIsShownAndCanBeTriedAgain)
+{
+    server.replies["/feed.xml"] = {200, feed("3.2", server.url("/gone.dmg").toLatin1()), {}};
+    window->CheckForUpdate(server.url("/feed.xml"), false);
+    ASSERT_TRUE(settled());
+    window->pButt0->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->pButt0->isEnabled(); }, 20000));
+    EXPECT_EQ(window->Message->text(), "The update server answered with HTTP status 404.");
+    EXPECT_EQ(window->Status(), 1);
+    EXPECT_EQ(window->pButt0->text(), "Update");
+    EXPECT_FALSE(window->pBar0->isVisible());
+    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    savePicture(window, "download-failed");
+
+    server.replies["/gone.dmg"] = {200, payload(4096), {}};
+    window->pButt0->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Status() == 2; }, 20000));
 }
