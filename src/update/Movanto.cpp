@@ -102,6 +102,8 @@ constexpr Offer kOffers[] = {
 };
 
 constexpr char kInfoPlist[] = "Info.plist";
+// The install rules put the application folder into <prefix>/lib/glimmerlay.
+constexpr char kInstalledFolder[] = "glimmerlay";
 constexpr char kScriptName[] = "MovantoAppleScript.txt";
 constexpr char kDockPreferences[] = "com.apple.dock.plist";
 // The Dock's preferences are searched, not parsed; more than this is not read.
@@ -357,6 +359,10 @@ int Movanto::InAppsFolder() const
     const QString apps = QDir::cleanPath(QDir(applicationsFolder).absolutePath());
     const QString running = QDir::cleanPath(thisApp);
     if (running.compare(apps, Qt::CaseInsensitive) == 0 || running.startsWith(apps + u'/', Qt::CaseInsensitive))
+        return 3;
+    // A copy the desktop install put in place is installed already.
+    const QFileInfo parent(QFileInfo(running).absolutePath());
+    if (parent.fileName() == QLatin1String(kInstalledFolder) && parent.dir().dirName() == QLatin1String("lib"))
         return 3;
     QFileInfo item(AppInAppsFolder());
     if (!item.exists() && !item.isSymLink())

@@ -46,7 +46,8 @@ public:
     // when the application must quit now.
     bool Check();
     // 0 nothing there (or the same copy), 1 an older copy, 2 a newer copy,
-    // 3 running from the Applications folder, 4 not located, 5 something else of that name.
+    // 3 running from the Applications folder (or where the desktop install put it),
+    // 4 not located, 5 something else of that name.
     int InAppsFolder() const;
     QString AppInAppsFolder() const;
     QString CreateVersionKey() const;

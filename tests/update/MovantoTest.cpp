@@ -150,6 +150,8 @@ TEST_F(MovantoTest, InstalledCopyStatesOfFixtureFolders)
          [&](MovantoTest &t) { t.running = t.apps + "/Tools/Glimmerlay.app"; makeApp(t.running, kIdentifier, "3.1.5"); }, 3},
         {"folder named in other case",
          [&](MovantoTest &t) { t.running = t.apps + "/Glimmerlay.app"; makeApp(t.running, kIdentifier, "3.1.5"); t.apps = t.apps.toLower(); }, 3},
+        {"put in place by the desktop install",
+         [&](MovantoTest &t) { t.running = t.home.file(".local/lib/glimmerlay/Glimmerlay.app"); makeApp(t.running, kIdentifier, "3.1.5"); }, 3},
         {"a sibling that begins alike",
          [&](MovantoTest &t) { t.running = t.apps + " Old/Glimmerlay.app"; makeApp(t.running, kIdentifier, "3.1.5"); }, 0},
         {"a bare executable", [&](MovantoTest &t) { t.running = t.home.file("bin"); QDir().mkpath(t.running); writeFileBytes(t.running + "/Glimmerlay", "x"); }, 4},
