@@ -462,7 +462,9 @@ void Movanto::ActionButton_Action()
     }
     RunAppleScript(QStringLiteral("tell application ") + q(QStringLiteral("Finder")) + QStringLiteral(" to open file ")
                    + q(scriptString(colonPath(AppInAppsFolder()))));
-    rValue = true;
+    // This run ends only for the copy that was opened in its place; a script
+    // that did not run opened nothing, and quitting would leave the user with nothing.
+    rValue = m_lastScriptRan;
     done(QDialog::Accepted);
 }
 
@@ -540,6 +542,7 @@ bool Movanto::Install()
 
 QString Movanto::RunAppleScript(const QString &script)
 {
+    m_lastScriptRan = false;
     {
         QMutexLocker lock(&g_scriptsLock);
         g_scripts.append(script);
@@ -552,7 +555,7 @@ QString Movanto::RunAppleScript(const QString &script)
         SystemLog::write(QStringLiteral("Movanto cannot create the AppleScript file to process"));
         return {};
     }
-    ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {file});
+    m_lastScriptRan = ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {file});
     return {};
 }
 

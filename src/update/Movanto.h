@@ -43,7 +43,7 @@ public:
     bool rValue = false;
 
     // The start-up decision: shows the offer modally when there is one; true
-    // when the application must quit now.
+    // when the application must quit now, the installed copy having been opened instead.
     bool Check();
     // 0 nothing there (or the same copy), 1 an older copy, 2 a newer copy,
     // 3 running from the Applications folder (or where the desktop install put it),
@@ -65,7 +65,7 @@ public:
     bool Install();
     void AddToDock();
     // Writes the script into a private temporary folder and logs the command
-    // that would run it; nothing runs, so the output is empty.
+    // that would run it; nothing runs here, so the output is empty.
     QString RunAppleScript(const QString &script);
 
     // Every script given to RunAppleScript in this process, oldest first.
@@ -113,4 +113,5 @@ private:
     void fitToTexts();
 
     Version m_running;
+    bool m_lastScriptRan = false;
 };

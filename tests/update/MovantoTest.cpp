@@ -256,7 +256,7 @@ TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
         std::optional<DialogButton> question;   // the answer, when a question must come
         QString line2;
         bool installs;
-        bool quits;
+        bool opens;   // the installed copy is opened in this run's place
     };
     const Case cases[] = {
         {"nothing there", [] {}, std::nullopt, "", true, true},
@@ -280,7 +280,8 @@ TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
             dialogs.press(*c.question);
         std::unique_ptr<Movanto> m(offer());
         const bool quit = check(*m, {}, [](Movanto &w) { QTest::keyClick(&w, Qt::Key_Return); });
-        EXPECT_EQ(quit, c.quits) << c.what;
+        // The scripts are run by nothing here: nothing was opened, so this run goes on.
+        EXPECT_FALSE(quit) << c.what;
         EXPECT_EQ(dialogs.count() - asked, c.question ? 1 : 0) << c.what;
         if (c.question) {
             EXPECT_EQ(dialogs.last().message,
@@ -291,7 +292,7 @@ TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
         QStringList expected;
         if (c.installs)
             expected << installScript(c.line2);
-        if (c.quits)
+        if (c.opens)
             expected << openScript();
         EXPECT_EQ(Movanto::recordedScripts(), expected) << c.what;
         // Each script is handed over as a file argument, never as a shell string.
