@@ -36,9 +36,10 @@ void declineInstallerOffer()
 class AppRun {
 public:
     explicit AppRun(const QString &program = QStringLiteral(GLM_APP_EXE), const QStringList &args = {},
-                    const QString &display = QString())
+                    const QString &display = QString(), bool offerInstaller = false)
     {
-        declineInstallerOffer();
+        if (!offerInstaller)
+            declineInstallerOffer();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (display.isEmpty()) {
             env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -364,6 +365,39 @@ TEST(AppProcess, StartUpCheckOpensTheUpdateWindowWhenTheFeedIsNewer)
             ++updateWindows;
     EXPECT_EQ(updateWindows, 1);
     screen.saveScreen(testOutputPath("app-start-update-window.png"));
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
+}
+
+TEST(AppProcess, BuiltApplicationFolderIsOfferedForInstallingAndNotNowGoesOn)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    writeAcceptedPreferences();
+    AppRun run(QStringLiteral(GLM_APP_EXE), {}, screen.display(), true);
+    const auto visible = [&](const QString &name) {
+        return screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", name})
+            .out.split('\n', Qt::SkipEmptyParts);
+    };
+    // Before the main window: the offer alone.
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = visible(".")).isEmpty(); }));
+    QThread::msleep(300);
+    shown = visible(".");
+    ASSERT_EQ(shown.size(), 1);
+    const QString offer = shown.first();
+    EXPECT_TRUE(screen.xdotool({"getwindowgeometry", "--shell", offer}).out.contains("WIDTH=500"));
+    screen.saveScreen(testOutputPath("app-start-installer-offer.png"));
+    screen.xdotool({"windowfocus", "--sync", offer});
+    screen.xdotool({"key", "--clearmodifiers", "Escape"});
+    // "Not Now": the main window follows, the offer is gone.
+    EXPECT_TRUE(waitFor([&] {
+        shown = visible(".");
+        return shown.size() == 1 && shown.first() != offer;
+    }));
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForFinished());
 }
