@@ -80,7 +80,7 @@ class HelpWindowv3 *HelpWindowv3()
 
 class UpdateWindow *UpdateWindow()
 {
-    if (!g_update)
+    if (!g_update || g_update->closed())
         g_update = new class UpdateWindow(RunningVersion{GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG});
     return g_update;
 }

@@ -441,5 +441,6 @@ void UpdateWindow::closeEvent(QCloseEvent *event)
     // Nothing fetched on behalf of a closed window goes on; a partial download is removed.
     m_check->cancel();
     m_download->cancel();
+    m_closed = true;
     event->accept();
 }

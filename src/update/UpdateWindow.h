@@ -38,6 +38,8 @@ public:
     QString FileLocation() const { return m_fileLocation; }
     QString UpdateLink() const { return m_updateLink; }
     QString InstallerFile() const { return m_installerFile; }
+    // Closed and about to go: the next check needs a new window.
+    bool closed() const { return m_closed; }
 
     // The transfer behind "Update"; a listener connected after the window sees its handling done.
     UpdateDownload *download() const { return m_download; }
@@ -86,6 +88,7 @@ private:
     QElapsedTimer m_clock;
     int m_status = 0;
     bool m_silent = false;
+    bool m_closed = false;
     QString m_fileLocation;
     QString m_updateLink;
     QString m_installerFile;

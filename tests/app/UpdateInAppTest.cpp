@@ -76,6 +76,7 @@ TEST_F(UpdateInApp, MenuCheckReusesTheWindowAndCancelEndsIt)
 
     QPointer<class UpdateWindow> closing = first;
     first->pButt1->click();
+    EXPECT_NE(UpdateWindow(), closing.data()) << "a closing window is not handed out again";
     ASSERT_TRUE(waitFor([&] { return closing.isNull(); }, 5000));
     EXPECT_EQ(UpdateWindow()->Status(), 0);
     EXPECT_TRUE(UpdateWindow()->FileLocation().isEmpty());
