@@ -1,6 +1,5 @@
 #include "update/Movanto.h"
 
-#include "core/ApplicationIcon.h"
 #include "core/Localized.h"
 #include "update/AppIconCanvas.h"
 #include "core/SafeFile.h"
@@ -12,7 +11,7 @@
 #include "sets/DictValue.h"
 #include "sets/XMLDictionary.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDebug>
@@ -22,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMutex>
-#include <QPainter>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTemporaryDir>

@@ -10,19 +10,15 @@
 #include "update/UpdateCheck.h"
 #include "update/UpdateTexts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHostAddress>
-#include <QIcon>
 #include <QLabel>
 #include <QNetworkInformation>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -55,6 +51,15 @@ constexpr Control kControls[] = {
     {"DisclosureTriangle1", Kind::Triangle, 17, 82, 18, 18},
     {"ca0", Kind::Wheel, 17, 82, 16, 16},
 };
+
+// A control's row in the table.
+const Control &row(const char *name)
+{
+    for (const Control &c : kControls)
+        if (qstrcmp(c.name, name) == 0)
+            return c;
+    Q_UNREACHABLE();
+}
 
 QString windowText(const char *name, const char *english)
 {
@@ -253,8 +258,10 @@ void UpdateWindow::setHeight(int height)
 void UpdateWindow::CheckForUpdate(const QString &location, bool silent)
 {
     // A check starts from the first layout, whatever an earlier offer or download left.
-    for (const Control &c : {kControls[0], kControls[2], kControls[3], kControls[7]})
+    for (const char *name : {"Message", "smallProgressMessage", "pBar0", "Canvas1"}) {
+        const Control &c = row(name);
         findChild<QWidget *>(QLatin1String(c.name))->setGeometry(c.left, c.top, c.width, c.height);
+    }
     DisclosureTriangle1->setChecked(false);
     DisclosureTriangle1->hide();
     pBar0->hide();
@@ -290,7 +297,7 @@ void UpdateWindow::UpdateError(const QString &text)
         return;
     Message->setText(text);
     // A long error takes the room above the buttons rather than being cut.
-    Message->resize(Message->width(), std::clamp(Message->heightForWidth(Message->width()), kControls[0].height, 66));
+    Message->resize(Message->width(), std::clamp(Message->heightForWidth(Message->width()), row("Message").height, 66));
     EditField1->hide();
     ca0->hide();
     pBar0->hide();
@@ -363,9 +370,9 @@ void UpdateWindow::startDownload()
     setHeight(collapsedHeight());
     EditField1->hide();
     smallProgressMessage->setText(UPDATE_TEXT(kProgressContactingServer));
-    smallProgressMessage->move(smallProgressMessage->x(), kControls[2].top - 10);
+    smallProgressMessage->move(smallProgressMessage->x(), row("smallProgressMessage").top - 10);
     Message->setText(UPDATE_TEXT(kDownloadingUpdate));
-    Message->setGeometry(kControls[0].left + 60, Message->y(), kControls[0].width - 60, 22);
+    Message->setGeometry(row("Message").left + 60, Message->y(), row("Message").width - 60, 22);
     Canvas1->move(20, 14);
     pBar0->setGeometry(Message->x(), Canvas1->y() + Canvas1->height() - pBar0->height(), Message->width(), pBar0->height());
     pButt0->setEnabled(false);
