@@ -13,7 +13,7 @@
 #include <exception>
 
 class MenuBar1;
-class InstallerStandIn;
+class Movanto;
 class SingleInstance;
 
 // The application object: the framework's application events, the shared menu
@@ -110,7 +110,7 @@ private:
     void openHandedOverDocuments(const QStringList &paths);
 
     MenuBar1 *m_menuBar = nullptr;
-    QPointer<InstallerStandIn> m_installer;
+    QPointer<Movanto> m_installer;
     QList<QPointer<QWidget>> m_zOrder;   // front first
     bool m_closed = false;
     SingleInstance *m_singleInstance = nullptr;

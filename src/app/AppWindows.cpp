@@ -18,16 +18,8 @@
 
 namespace {
 
-QLabel *standsForLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setMargin(16);
-    return label;
-}
-
 QPointer<class HelpWindowv3> g_help;
-QPointer<UpdateWindowStandIn> g_update;
+QPointer<class UpdateWindow> g_update;
 QPointer<pnlAboutBoxWindow> g_about;
 
 template <typename W>
@@ -39,33 +31,6 @@ W *single(QPointer<W> &slot)
 }
 
 } // namespace
-
-// ---- the other stand-ins
-
-UpdateWindowStandIn::UpdateWindowStandIn()
-{
-    setObjectName(QStringLiteral("UpdateWindow"));
-    setWindowTitle(QStringLiteral("Software Update"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Software update: checks the update feed and offers newer versions.")));
-    m_text = standsForLabel(QString());
-    layout->addWidget(m_text);
-}
-
-void UpdateWindowStandIn::CheckForUpdate(const QString &feed, bool silent)
-{
-    m_feed = feed;
-    ++m_checks;
-    m_text->setText(QStringLiteral("Feed: ") + feed);
-    setVisible(!silent);
-}
-
-InstallerStandIn::InstallerStandIn()
-{
-    setObjectName(QStringLiteral("Movanto"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(standsForLabel(QStringLiteral("Installer: offers to move the application into the Applications folder.")));
-}
 
 // ---- accessors
 
@@ -79,9 +44,16 @@ class HelpWindowv3 *HelpWindowv3()
     return g_help;
 }
 
-UpdateWindowStandIn *UpdateWindow()
+class UpdateWindow *UpdateWindow()
 {
-    return single(g_update);
+    if (!g_update || g_update->closed())
+        g_update = new class UpdateWindow(RunningVersion{GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG});
+    return g_update;
+}
+
+Movanto *newInstaller()
+{
+    return new Movanto(Movanto::Version{GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG, 0});
 }
 
 pnlAboutBoxWindow *pnlAboutBox()

@@ -32,9 +32,10 @@ void step(const char *text)
 
 void App::Event_Open()
 {
-    delete m_installer;
-    m_installer = new InstallerStandIn;
+    // Off before the installer reads its facts: a run without a crash writes no trail.
     ErrorReporter::LoggingDisabled = true;
+    delete m_installer;
+    m_installer = newInstaller();
     step("Opening the application");
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
     ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();

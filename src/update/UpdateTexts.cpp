@@ -1,5 +1,6 @@
 #include "update/UpdateTexts.h"
 
+#include "core/Localized.h"
 #include "core/PartsOfQRX.h"
 
 #include <QLocale>
@@ -17,18 +18,18 @@ QString replaceFirst(const QString &text, const QString &placeholder, const QStr
 
 QString newerVersionMessage(const QString &version, const QString &applicationName)
 {
-    const QString withVersion = replaceFirst(QString::fromUtf8(kMessageNewerVersion), QStringLiteral("<vNumber>"), version);
+    const QString withVersion = replaceFirst(Localized("UpdateWindow.kMessageNewerVersion", QString::fromUtf8(kMessageNewerVersion)), QStringLiteral("<vNumber>"), version);
     return replaceFirst(withVersion, QStringLiteral("<applicationName>"), applicationName);
 }
 
 QString noNewerVersionMessage(const QString &applicationName)
 {
-    return replaceFirst(QString::fromUtf8(kMessageNoNewerVersion), QStringLiteral("<ApplicationName>"), applicationName);
+    return replaceFirst(Localized("UpdateWindow.kMessageNoNewerVersion", QString::fromUtf8(kMessageNoNewerVersion)), QStringLiteral("<ApplicationName>"), applicationName);
 }
 
 QString downloadCompleteMessage(const QString &applicationName)
 {
-    return replaceFirst(QString::fromUtf8(kDownloadCompleteMessage), QStringLiteral("<applicationName>"), applicationName);
+    return replaceFirst(Localized("UpdateWindow.kDownloadCompleteMessage", QString::fromUtf8(kDownloadCompleteMessage)), QStringLiteral("<applicationName>"), applicationName);
 }
 
 QString releaseDetails(const UpdateFeed &feed)

@@ -3,9 +3,13 @@
 #include "core/SingleInstance.h"
 #include "engine/WatermarkingClass.h"
 #include "sets/WatermarkSetObject.h"
+#include "platform/CFPreferences.h"
 #include "platform/UserFolders.h"
+#include "update/Movanto.h"
 #include "TestSupport.h"
+#include "../update/FeedServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,12 +22,24 @@
 
 namespace {
 
-// The real application, started offscreen in a temporary home.
+// Marks the built application's offer to install itself as declined, as a
+// user who pressed "Don't Ask Again" has it.
+void declineInstallerOffer()
+{
+    const QString identifier = QStringLiteral("com.brightfen.Glimmerlay");
+    CFPreferences::SetAppValue(Movanto::CreateVersionKey(identifier, {GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG, 0}),
+                               QStringLiteral("True"), identifier);
+}
+
+// The real application, started offscreen in a temporary home. The built
+// application folder would offer to install itself first; that offer is declined.
 class AppRun {
 public:
     explicit AppRun(const QString &program = QStringLiteral(GLM_APP_EXE), const QStringList &args = {},
-                    const QString &display = QString())
+                    const QString &display = QString(), bool offerInstaller = false)
     {
+        if (!offerInstaller)
+            declineInstallerOffer();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (display.isEmpty()) {
             env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -375,4 +391,82 @@ TEST(AppProcess, OptionsChangedInTheWindowComeBackAfterAQuitAndRestart)
     const auto last = stored();
     EXPECT_FALSE(last->WatermarkUse);
     EXPECT_TRUE(last->ControlsHidden);
+}
+
+TEST(AppProcess, StartUpCheckOpensTheUpdateWindowWhenTheFeedIsNewer)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    {
+        WatermarkingClass engine;
+        engine.seenWarningDialog = true;
+        engine.InstalledSampleSet = true;
+        engine.disableAutoCheck = false;
+        engine.SavePreferences();
+    }
+    FeedServer server;
+    server.replies["/feed.xml"] = {200, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                        "<key>Name</key><string>Glimmerlay</string><key>Version</key><string>99.0.0</string>"
+                                        "<key>Download_URL</key><string>https://example.org/g.dmg</string>"
+                                        "<key>Release_Notes</key><string>Better.</string>"
+                                        "<key>Release_Date</key><string>20260102</string></dict></plist>", {}};
+    CFPreferences::SetAppValue("UpdateFeedAddress", server.url("/feed.xml"), "com.brightfen.Glimmerlay");
+
+    AppRun run(QStringLiteral(GLM_APP_EXE), {}, screen.display());
+    // The feed is served from this process: its loop turns while waiting.
+    const auto windows = [&] {
+        return screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "^Glimmerlay$"})
+            .out.split('\n', Qt::SkipEmptyParts);
+    };
+    QDeadlineTimer deadline(60000);
+    while (windows().size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    const QStringList shown = windows();
+    ASSERT_EQ(shown.size(), 2) << "the main window and the update window";
+    EXPECT_EQ(server.requested, QList<QByteArray>{"/feed.xml"});
+    int updateWindows = 0;
+    for (const QString &id : shown)
+        // The update window, collapsed to its row of buttons.
+        if (screen.xdotool({"getwindowgeometry", "--shell", id}).out.contains("WIDTH=500\nHEIGHT=122"))
+            ++updateWindows;
+    EXPECT_EQ(updateWindows, 1);
+    screen.saveScreen(testOutputPath("app-start-update-window.png"));
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
+}
+
+TEST(AppProcess, BuiltApplicationFolderIsOfferedForInstallingAndNotNowGoesOn)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    writeAcceptedPreferences();
+    AppRun run(QStringLiteral(GLM_APP_EXE), {}, screen.display(), true);
+    const auto visible = [&](const QString &name) {
+        return screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", name})
+            .out.split('\n', Qt::SkipEmptyParts);
+    };
+    // Before the main window: the offer alone.
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = visible(".")).isEmpty(); }));
+    QThread::msleep(300);
+    shown = visible(".");
+    ASSERT_EQ(shown.size(), 1);
+    const QString offer = shown.first();
+    EXPECT_TRUE(screen.xdotool({"getwindowgeometry", "--shell", offer}).out.contains("WIDTH=500"));
+    screen.saveScreen(testOutputPath("app-start-installer-offer.png"));
+    screen.xdotool({"windowfocus", "--sync", offer});
+    screen.xdotool({"key", "--clearmodifiers", "Escape"});
+    // "Not Now": the main window follows, the offer is gone.
+    EXPECT_TRUE(waitFor([&] {
+        shown = visible(".");
+        return shown.size() == 1 && shown.first() != offer;
+    }));
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
 }

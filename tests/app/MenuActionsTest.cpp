@@ -86,7 +86,7 @@ TEST_F(MenuActions, CommandsReachTheirWindowsAndServices)
     // The menu's check shows the window even when nothing newer exists.
     item("AppleCheckforupdates")->trigger();
     EXPECT_TRUE(UpdateWindow()->isVisible());
-    EXPECT_EQ(UpdateWindow()->feed(), "https://www.vessler.com/vessler/updatefiles/glimmerlaymac.xml");
+    EXPECT_EQ(UpdateWindow()->FileLocation(), "https://www.vessler.com/vessler/updatefiles/glimmerlaymac.xml");
 
     // The View menu's item and the main window's Edit button both open the one editor.
     item("EditWatermarkEditor")->trigger();
@@ -113,7 +113,7 @@ TEST_F(MenuActions, UpdateFeedIsASetting)
 {
     CFPreferences::SetAppValue("UpdateFeedAddress", "http://127.0.0.1:8080/feed.xml", "com.brightfen.Glimmerlay");
     app()->CheckForUpdate(true);
-    EXPECT_EQ(UpdateWindow()->feed(), "http://127.0.0.1:8080/feed.xml");
+    EXPECT_EQ(UpdateWindow()->FileLocation(), "http://127.0.0.1:8080/feed.xml");
     EXPECT_FALSE(UpdateWindow()->isVisible());
 }
 

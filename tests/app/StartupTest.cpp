@@ -85,7 +85,7 @@ TEST_F(Startup, DecliningTheFirstRunWarningQuitsBeforeAnythingElseHappens)
     EXPECT_FALSE(v3MainWindow()->isVisible());
     EXPECT_FALSE(engine->InstalledSampleSet);
     EXPECT_TRUE(setFiles().isEmpty());
-    EXPECT_EQ(UpdateWindow()->checks(), 0);
+    EXPECT_TRUE(UpdateWindow()->FileLocation().isEmpty());
     EXPECT_FALSE(QFile::exists(preferencesFile()));
 }
 
@@ -114,7 +114,7 @@ TEST_F(Startup, FirstStartInstallsTheSampleSetOnceAndTheNextStartDoesNotAskAgain
         EXPECT_EQ(setFiles().size(), 1);
         EXPECT_TRUE(QFile::exists(preferencesFile()));
         // The silent check leaves its window hidden.
-        EXPECT_EQ(UpdateWindow()->checks(), 1);
+        EXPECT_EQ(UpdateWindow()->FileLocation(), App::UpdateFeedAddress());
         EXPECT_FALSE(UpdateWindow()->isVisible());
         quitNormally();
     }
@@ -127,7 +127,7 @@ TEST_F(Startup, FirstStartInstallsTheSampleSetOnceAndTheNextStartDoesNotAskAgain
         EXPECT_TRUE(engine->InstalledSampleSet);
         EXPECT_TRUE(setFiles().isEmpty()) << "the sample set is installed once only";
         EXPECT_TRUE(dialogs.requests().isEmpty()) << "a normal end leaves no crash to report";
-        EXPECT_EQ(UpdateWindow()->checks(), 1);
+        EXPECT_EQ(UpdateWindow()->FileLocation(), App::UpdateFeedAddress());
 
         // The help pages can still put it back.
         app()->HelpHandleCommand("reinstallsampleset");
@@ -139,7 +139,7 @@ TEST_F(Startup, FirstStartInstallsTheSampleSetOnceAndTheNextStartDoesNotAskAgain
     }
     start();
     EXPECT_TRUE(v3MainWindow()->engine->disableAutoCheck);
-    EXPECT_EQ(UpdateWindow()->checks(), 0);
+    EXPECT_TRUE(UpdateWindow()->FileLocation().isEmpty());
     quitNormally();
 }
 

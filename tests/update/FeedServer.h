@@ -5,6 +5,9 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 // A small HTTP server on 127.0.0.1 that answers each path with a fixed reply.
 class FeedServer : public QTcpServer {
@@ -14,6 +17,8 @@ public:
         QByteArray body;
         QByteArray extraHeaders;
         qint64 declaredLength = -1; // above the body's size: the rest never comes
+        bool sizeUnknown = false;   // no Content-Length: the body ends with the connection
+        qint64 trickleBytes = 0;    // above 0: the body goes in pieces of this size, one every 10 ms
     };
     QMap<QByteArray, Reply> replies;
     QList<QByteArray> requested;
@@ -43,9 +48,28 @@ private:
         const QByteArray path = buffer.split(' ').value(1).split('?').value(0);
         requested.append(path);
         const Reply reply = replies.value(path, Reply{404, "not here", {}});
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\nContent-Type: text/xml\r\nContent-Length: "
-                      + QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) + "\r\n" + reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body);
-        if (reply.declaredLength < 0)
-            socket->disconnectFromHost();
+        const QByteArray length = reply.sizeUnknown ? QByteArray()
+            : "Content-Length: " + QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) + "\r\n";
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\nContent-Type: text/xml\r\n" + length
+                      + reply.extraHeaders + "Connection: close\r\n\r\n");
+        const bool ends = reply.declaredLength < 0;
+        if (reply.trickleBytes <= 0) {
+            socket->write(reply.body);
+            if (ends)
+                socket->disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, reply, ends] {
+            socket->write(reply.body.mid(*sent, reply.trickleBytes));
+            *sent += reply.trickleBytes;
+            if (*sent < reply.body.size())
+                return;
+            timer->stop();
+            if (ends)
+                socket->disconnectFromHost();
+        });
+        timer->start(10);
     }
 };
