@@ -1,6 +1,7 @@
 #include "editor/PreviewRenderer.h"
 
 #include "core/ErrorReporter.h"
+#include "platform/GuiDispatcher.h"
 #include "engine/RunSet.h"
 #include "engine/WatermarkStamp.h"
 #include "sets/StyledText.h"
@@ -17,7 +18,9 @@ PreviewRenderer::PreviewRenderer(QObject *parent) : QObject(parent)
 PreviewRenderer::~PreviewRenderer()
 {
     m_waiting.reset();
-    m_watcher.waitForFinished();
+    // A render may be asking the GUI thread a question (a font it lacks).
+    const QFuture<Picture> running = m_watcher.future();
+    GuiDispatcher::waitUntil([&running] { return running.isFinished(); });
 }
 
 WatermarkSetPtr PreviewRenderer::CopyOf(const WatermarkSetObject &set)
@@ -105,7 +108,8 @@ bool PreviewRenderer::isBusy() const
 void PreviewRenderer::waitForIdle()
 {
     while (m_running) {
-        m_watcher.waitForFinished();
+        const QFuture<Picture> running = m_watcher.future();
+        GuiDispatcher::waitUntil([&running] { return running.isFinished(); });
         // Delivers the finished signal, which may start the waiting request.
         QCoreApplication::sendPostedEvents(&m_watcher);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

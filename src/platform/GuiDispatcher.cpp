@@ -1,6 +1,7 @@
 #include "platform/GuiDispatcher.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -17,4 +18,14 @@ void GuiDispatcher::runBlocking(const std::function<void()> &fn)
         return;
     }
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+}
+
+void GuiDispatcher::waitUntil(const std::function<bool()> &done)
+{
+    const bool serve = QCoreApplication::instance() && onGuiThread();
+    while (!done()) {
+        if (serve)
+            QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        QThread::msleep(2);
+    }
 }

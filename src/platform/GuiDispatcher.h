@@ -11,4 +11,8 @@ class GuiDispatcher {
 public:
     static void runBlocking(const std::function<void()> &fn);
     static bool onGuiThread();
+    // Waits until `done` holds. On the GUI thread it meanwhile serves the
+    // blocking calls of workers (and nothing else), so waiting for a worker
+    // that asks a question cannot deadlock.
+    static void waitUntil(const std::function<bool()> &done);
 };
