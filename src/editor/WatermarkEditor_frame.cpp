@@ -113,6 +113,9 @@ void WatermarkEditor::Event_dwOpen()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     show();
     locatecontrols();
+    // The scan counts from its start, so a close asked for before the thread
+    // has run is refused like one while it runs.
+    PreviewUpdate = true;
     OpenThread()->start();
     updating(false);
 }

@@ -92,6 +92,9 @@ TEST_F(MenuActions, CommandsReachTheirWindowsAndServices)
     item("EditWatermarkEditor")->trigger();
     class WatermarkEditor *editor = WatermarkEditorAccess::ifExists();
     ASSERT_NE(editor, nullptr);
+    // It refuses to close while its preview scan runs.
+    for (int i = 0; i < 500 && editor->PreviewUpdate; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(app()->watermarkEditorOpen);
     // No set is in use: the close asks, and closing without one is a choice.

@@ -43,6 +43,14 @@ void chooseASet()
     engine->WatermarkUse = true;
 }
 
+// The editor refuses to close while its preview scan runs: wait for the scan.
+class WatermarkEditor *scanned(class WatermarkEditor *editor)
+{
+    for (int i = 0; i < 500 && editor->PreviewUpdate; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return editor;
+}
+
 QString describe(const QList<Entry> &entries)
 {
     QStringList parts;
@@ -88,10 +96,10 @@ TEST_F(WindowMenu, EntriesFollowOpenWindowsAndTheFrontDocumentWindowIsChecked)
     EXPECT_EQ(describe(windowEntries()), "Glimmerlay*, Editor: Studio");
 
     // Closing a window takes its entry out; closing the main window closes the others first.
-    WatermarkEditor()->close();
+    scanned(WatermarkEditor())->close();
     bar->updateMenus();
     EXPECT_EQ(describe(windowEntries()), "Glimmerlay*");
-    app()->bringToFront(WatermarkEditor());
+    app()->bringToFront(scanned(WatermarkEditor()));
     v3MainWindow()->close();
     EXPECT_EQ(WatermarkEditorAccess::ifExists(), nullptr);
     EXPECT_EQ(app()->windowMenuItemCount, 0);
@@ -161,7 +169,7 @@ TEST_F(WindowMenu, CloseMinimizeAndZoomServeTheFrontDocumentWindow)
 {
     chooseASet();
     MenuBar1 *bar = app()->menuBar();
-    auto *editor = WatermarkEditor();
+    auto *editor = scanned(WatermarkEditor());
     app()->bringToFront(editor);
     for (int i = 0; i < 100 && QApplication::activeWindow() != editor; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -94,7 +94,7 @@ protected:
     class WatermarkEditor *open()
     {
         editor = WatermarkEditor();
-        waitFor([this] { return editor->OpenThread()->isFinished() || !editor->OpenThread()->isRunning(); });
+        waitFor([this] { return !editor->OpenThread()->isRunning() && !editor->PreviewUpdate; });
         QCoreApplication::processEvents();
         return editor;
     }
