@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -117,6 +118,17 @@ void EditField::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void EditField::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    if (mMultiLine)
+        return;
+    // One line sits in the middle of the field's height.
+    const int line = fontMetrics().height() + 2 * int(document()->documentMargin());
+    const int spare = std::max(0, contentsRect().height() - line);
+    setViewportMargins(0, spare / 2, 0, spare - spare / 2);
 }
 
 void EditField::focusInEvent(QFocusEvent *event)
