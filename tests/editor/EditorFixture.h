@@ -80,11 +80,10 @@ protected:
     static QString setsFolder() { return PartsOfQRX::WatermarkSetFolder().absolutePath(); }
 
     // A saved set in the engine's library (not in use).
-    WatermarkSetPtr addSet(const QString &name, const QString &text = QStringLiteral("Sample"))
+    WatermarkSetPtr addSet(const QString &name)
     {
         auto set = std::make_shared<WatermarkSetObject>();
         set->Name = name;
-        Q_UNUSED(text);
         set->Save();
         engine->myWatermarkSets.push_back(set);
         return set;
