@@ -214,10 +214,17 @@ bool WatermarkEditor::lBox_CellTextPaint(int index, QPainter *g, int row, int co
     g->setFont(font);
     int h = QFontMetrics(font).height();
     g->drawText(60, h, texts.name);
-    font.setPixelSize(11);
+    // 11 pixels, smaller where a long description would not fit the row.
+    const int room = cell.width() - 60 - SetListModel::kNameRightMargin;
+    for (int size = 11; size >= 8; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(texts.description) <= room)
+            break;
+    }
     g->setFont(font);
-    h += QFontMetrics(font).height();
-    g->drawText(60, h, texts.description);
+    const QFontMetrics small(font);
+    h += small.height();
+    g->drawText(60, h, small.elidedText(texts.description, Qt::ElideRight, room));
     return true;
 }
 

@@ -191,6 +191,8 @@ TEST_F(SetListWindowTest, OpensWithTheFixtureSetsAndTheInUseTick)
     EXPECT_EQ(selectedRows(), QList<int>{2});
     EXPECT_TRUE(toolEnabled(2));
     EXPECT_EQ(ed->SelectedWatermarkSetname, "Gamma");
+    ASSERT_TRUE(ed->currentWatermarkSet());
+    EXPECT_EQ(ed->currentWatermarkSet()->Name, "Gamma");
     clickRow(0, 80, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(), (QList<int>{0, 2}));
     EXPECT_FALSE(toolEnabled(2));
@@ -267,6 +269,8 @@ TEST_F(SetListWindowTest, ContextMenuDuplicatesTheSelectedSet)
     EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Beta", "Gamma", "Alpha Copy"}));
     EXPECT_EQ(selectedRows(), QList<int>{3});
     EXPECT_EQ(ed->SelectedWatermarkSetname, "Alpha Copy");
+    ASSERT_TRUE(ed->currentWatermarkSet());
+    EXPECT_EQ(ed->currentWatermarkSet()->Name, "Alpha Copy");
     EXPECT_EQ(engine->CurrentWatermark->Name, "Beta");
     EXPECT_EQ(namesOnDisk(), (QStringList{"Alpha", "Alpha Copy", "Beta", "Gamma"}));
     picture("duplicated");
@@ -310,7 +314,7 @@ TEST_F(SetListWindowTest, BackspaceDeletesTheSelectedSetsToTheTrashAfterAsking)
     picture("deleted");
     for (const WatermarkSetPtr &set : going)
         set->SaveIfDirty();
-    EXPECT_FALSE(ed->currentWatermarkSet() && ed->currentWatermarkSet()->Name != "Alpha");
+    EXPECT_FALSE(ed->currentWatermarkSet());   // the shown set went; the form is empty
     ed->close();
     EXPECT_EQ(namesOnDisk(), QStringList{"Alpha"});
 }
@@ -419,4 +423,25 @@ TEST_F(SetListWindowTest, DoubleClickRenamesAndTheFileFollows)
 
     ed->close();
     EXPECT_EQ(namesOnDisk(), (QStringList{"Alpha", "Beta", "Gamma Renamed"}));
+}
+
+TEST_F(SetListWindowTest, ChosenEffectIsKeptWithTheSetShown)
+{
+    openEditor();
+    clickRow(0);
+    ed->tPanel()->setValue(4);
+    ed->lBox(1)->scrollTo(ed->lBox(1)->model()->index(6, 0));
+    const QRect shown = ed->lBox(1)->visualRect(ed->lBox(1)->model()->index(6, 0));
+    QTest::mouseClick(ed->lBox(1)->viewport(), Qt::LeftButton, {}, shown.center());
+    const WatermarkSetPtr alpha = engine->myWatermarkSets[0];
+    EXPECT_EQ(alpha->Effect, 7);
+    EXPECT_TRUE(alpha->Dirty);
+    picture("effect-chosen");
+
+    // Showing another set saves the changed one.
+    clickRow(2);
+    EXPECT_FALSE(alpha->Dirty);
+    WatermarkSetObject stored;
+    ASSERT_TRUE(stored.Load(FolderItem(setsFolder() + u'/' + alpha->Filename)));
+    EXPECT_EQ(stored.Effect, 7);
 }
