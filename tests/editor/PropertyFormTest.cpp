@@ -163,6 +163,7 @@ TEST_F(PropertyForm, EachControlWritesItsField)
          [](auto &s) { return s.backgroundColor == QColor(0, 0, 255); }},
         {"background translucency", 3, [&] { e->slid(3)->keyDown(Qt::Key_Up, false); },
          [](auto &s) { return s.backgroundTransluncy == 255; }},
+        {"effect gold", 4, [&] { e->lBox(1)->setListIndex(8); }, [](auto &s) { return s.Effect == 9; }},
     };
     pnlColorWell::setColorPicker([](QColor &c, const QString &, QWidget *) {
         c = QColor(0, 0, 255);
@@ -181,6 +182,7 @@ TEST_F(PropertyForm, EachControlWritesItsField)
     // Repeat ticked: no place and no offset to choose.
     EXPECT_FALSE(e->pmenu(0)->isEnabled());
     EXPECT_FALSE(e->slid(1)->isEnabled());
+    snapshot(QStringLiteral("form-effects-gold"));
 
     editor->DisplayWatermark(other->ID());
     const auto disk = reload(set);
@@ -190,6 +192,7 @@ TEST_F(PropertyForm, EachControlWritesItsField)
     EXPECT_TRUE(disk->knockOutWhiteFromPicture);
     EXPECT_EQ(disk->backgroundColor, QColor(0, 0, 255));
     EXPECT_EQ(disk->backgroundTransluncy, 255);
+    EXPECT_EQ(disk->Effect, 9);
     EXPECT_FALSE(set->Dirty);
 }
 
