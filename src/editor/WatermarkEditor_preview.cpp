@@ -89,6 +89,9 @@ void WatermarkEditor::nButt_MenuAction(int index, QAction *item)
 
 void WatermarkEditor::postToWindow(std::function<void()> work)
 {
+    // A window that is going away stops the scan: nothing more is handed to it.
+    if (QThread::currentThread()->isInterruptionRequested())
+        return;
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 
 namespace {
 
@@ -107,6 +108,14 @@ TEST_F(EditorPreview, ShowsTheFirstInputImageUprightAndFitted)
     EXPECT_TRUE(editor->sttext(17)->text().isEmpty());
     editor->waitForPreview();
     EXPECT_FALSE(editor->ca()->isVisible());
+    EXPECT_EQ(editor->previewStatusText(), QStringLiteral("a.jpg (1 of 2)"));
+
+    // The next button steps, by the mouse.
+    QTest::mouseClick(editor->nButt(1), Qt::LeftButton);
+    editor->waitForPreview();
+    EXPECT_EQ(editor->previewStatusText(), QStringLiteral("b.jpg (2 of 2)"));
+    QTest::mouseClick(editor->nButt(0), Qt::LeftButton);
+    editor->waitForPreview();
     EXPECT_EQ(editor->previewStatusText(), QStringLiteral("a.jpg (1 of 2)"));
 
     editor->settempimage(5);

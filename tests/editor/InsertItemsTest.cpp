@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -154,6 +155,16 @@ TEST_F(PreviewFixture, InsertWindowOpensOnceRemembersItsPlaceAndDragsText)
     ASSERT_EQ(open.size(), 1);
     EXPECT_FALSE(open.first().first().toBool());
     EXPECT_EQ(engine.InsertWindowDimensions, QStringLiteral("40|50|300|400"));
+
+    // A place off every screen (a screen since disconnected) is brought back on one.
+    engine.InsertWindowDimensions = QStringLiteral("9000|9000|256|300");
+    InsertWindow *again = InsertWindow::Open(engine);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(again->pos())) << again->pos().x() << "," << again->pos().y();
+    again->close();
+    QApplication::processEvents();
+    engine.InsertWindowDimensions = QStringLiteral("40|50|300|400");
+    engine.SavePreferences();
 
     // The stored place survives a restart of the engine.
     WatermarkingClass restarted;
