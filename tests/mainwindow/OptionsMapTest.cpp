@@ -183,14 +183,19 @@ TEST_F(Options, EveryControlDrivesTheEnginePropertyItShows)
         {"Keyword text", [&] { type(w->filtercText(3), "sea"); }, [&] { return Value(e.FilterKeyWord); }, QString("sea")},
         {"Comment text", [&] { type(w->filtercText(4), "sun"); }, [&] { return Value(e.FilterComment); }, QString("sun")},
         {"Common Tasks fold", [&] { w->dt()->click(); }, [&] { return Value(e.ControlsHidden); }, true},
+        {"Thumbnail format", [&] { w->pMenu(1)->setCurrentIndex(3); }, [&] { return Value(e.ThumbnailFileFormat); }, 3},
+        {"Output format", [&] { w->pMenu(5)->setCurrentIndex(4); }, [&] { return Value(e.OutPutFileFormat); }, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.act();
         EXPECT_EQ(c.property(), c.expected);
     }
-    // The twins follow each other; the quality fields show their slider's value.
+    // The twins follow each other; the quality fields show their slider's value,
+    // and are usable for JPEG only.
     EXPECT_FALSE(w->maincBox(3)->isChecked());
+    EXPECT_FALSE(w->edtext(7)->isEnabled());
+    EXPECT_FALSE(w->slid(1)->isEnabled());
     EXPECT_EQ(w->edtext(7)->text(), "70");
     EXPECT_EQ(w->edtext(8)->text(), "36");
     snapshotPanels("options-set");
