@@ -5,6 +5,8 @@
 #include "metadata/browser/FloatingMetaData.h"
 #include "metadata/browser/MetaDataBrowser.h"
 #include "mainwindow/v3MainWindow.h"
+#include "editor/WatermarkEditor.h"
+#include "editor/WatermarkEditorControls.h"
 
 #include <QComboBox>
 
@@ -263,6 +265,8 @@ TEST_F(HelpBookInApp, HelpMenuOpensTheBookAndItsLinksAndCommandsWork)
 TEST_F(HelpBookInApp, PicturesOfTheWindowsForTheBook)
 {
     class v3MainWindow *main = setUpMainWindow();
+    main->engine->InstallSampleSet();
+    main->BuildDynamicMenus();
     main->show();
     // A batch ready to start: pictures in, a folder out, a sample watermark chosen.
     const QString out = home.file(QStringLiteral("Watermarked"));
@@ -270,17 +274,39 @@ TEST_F(HelpBookInApp, PicturesOfTheWindowsForTheBook)
     place(main->dfw(0), QStringLiteral(GLM_TESTDATA_DIR "/photos/cameras"));
     place(main->dfw(2), out);
     main->maincBox(0)->click();
-    if (main->pMenu(0)->count() > 0)
-        main->pMenu(0)->setCurrentIndex(0);
+    ASSERT_GT(main->pMenu(0)->count(), 2); // a prompt, a separator, the sets
+    main->pMenu(0)->setCurrentIndex(2);
+    main->SafetyCheck(false);
     QCoreApplication::processEvents();
 
     const QString folder = testOutputPath(QStringLiteral("helpbook"));
     QDir().mkpath(folder);
     main->ChangePanel(main->toolbarItem(0), 0);
     EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/mainwindow.png")));
-    main->ChangePanel(main->toolbarItem(3), 0);
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Glimmerlay: Saving"));
-    EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/panel-saving.png")));
+    // Every options panel; the book shows Saving.
+    const struct {
+        int position;
+        const char *name;
+    } panels[] = {{2, "Filter"}, {3, "Saving"}, {4, "Resizing"}, {5, "Thumbnails"}, {6, "Advanced"}, {7, "IPTC"}};
+    for (const auto &panel : panels) {
+        main->ChangePanel(main->toolbarItem(panel.position), 0);
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("Glimmerlay: ") + QLatin1String(panel.name));
+        EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/panel-") + QString::fromLatin1(panel.name).toLower()
+                                      + QStringLiteral(".png")));
+    }
+
+    class WatermarkEditor *editor = WatermarkEditor();
+    editor->show();
+    // The first sample set chosen in the list, its preview drawn.
+    editor->lBox(0)->selectRow(0);
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(20);
+        if (!editor->PreviewUpdate)
+            break;
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(editor->grab().save(folder + QStringLiteral("/editor.png")));
+    editor->close();
 
     FloatingMetaData *info = FloatingMetaData::open(QStringLiteral(GLM_TESTDATA_DIR "/photos/cameras/Canon_40D.jpg"));
     ASSERT_TRUE(info);
