@@ -63,6 +63,8 @@ TEST_F(EditorFixture, StartsInItsDesignState)
     EXPECT_FALSE(w->pButt(4)->isEnabled());
     EXPECT_TRUE(w->pButt(4)->isDefault());
     EXPECT_FALSE(w->nButt(1)->isEnabled());
+    // The first preview render may still run: the wheel is hidden once it ends.
+    w->waitForPreview();
     EXPECT_FALSE(w->ca()->isVisible());
     EXPECT_EQ(w->sttext(2)->text(), QStringLiteral("Updating..."));
     EXPECT_EQ(w->tPanel()->Value(), 0);
