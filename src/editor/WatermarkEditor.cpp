@@ -2,6 +2,7 @@
 // accessor, the edge locks and the window's texts and menu items.
 #include "editor/WatermarkEditor.h"
 
+#include "controls/ChoiceList.h"
 #include "controls/MenuBar1.h"
 #include "core/Localized.h"
 #include "core/konstants.h"
@@ -229,12 +230,7 @@ void WatermarkEditor::CreateControls()
             QComboBox *c = row.kind == Kind::ComboBox ? static_cast<QComboBox *>(new WatermarkEditorControls::cField(i, parent))
                                                       : new WatermarkEditorControls::pmenu(i, parent);
             c->setEditable(row.kind == Kind::ComboBox);
-            for (const QString &item : text.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
-                if (item == QLatin1String("-"))
-                    c->insertSeparator(c->count());
-                else
-                    c->addItem(item);
-            }
+            fillChoices(c, text);
             if (row.kind == Kind::ComboBox)
                 c->setCompleter(nullptr);
             c->setCurrentIndex(row.value);

@@ -2,6 +2,7 @@
 // members, the accessor, and the window's own small duties.
 #include "mainwindow/v3MainWindow.h"
 
+#include "controls/ChoiceList.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "controls/MenuBar1.h"
 #include "core/Localized.h"
@@ -219,14 +220,8 @@ void v3MainWindow::CreateControls()
                            : name == QLatin1String("cfield")      ? static_cast<QComboBox *>(new v3MainWindowControls::cField(i, parent))
                                                                   : new v3MainWindowControls::pMenu(i, parent);
             c->setEditable(row.kind == Kind::ComboBox);
-            if (row.text) {
-                for (const QString &item : QString::fromUtf8(row.text).split(QLatin1Char('\r'))) {
-                    if (item == QLatin1String("-"))
-                        c->insertSeparator(c->count());
-                    else
-                        c->addItem(item);
-                }
-            }
+            if (row.text)
+                fillChoices(c, QString::fromUtf8(row.text));
             if (row.kind == Kind::ComboBox)
                 c->setCompleter(nullptr);
             c->setCurrentIndex(row.kind == Kind::ComboBox && row.value < 0 ? -1 : row.value);

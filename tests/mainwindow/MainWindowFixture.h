@@ -56,12 +56,7 @@ protected:
     // Serves the event loop until the condition holds (or about a minute passed).
     static bool waitFor(const std::function<bool()> &condition, int ms = 60000)
     {
-        for (int waited = 0; !condition() && waited < ms; waited += 10) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return condition();
+        return serveEventsUntil(condition, ms);
     }
 
     // Drops files on a widget the way the window system does.

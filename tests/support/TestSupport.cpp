@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -57,4 +59,14 @@ TempHome::~TempHome()
         else
             qputenv(kVars[i], m_saved[i]);
     }
+}
+
+bool serveEventsUntil(const std::function<bool()> &condition, int ms)
+{
+    for (int waited = 0; !condition() && waited < ms; waited += 10) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
 }

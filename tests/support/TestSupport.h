@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Where the shared photographs are (read-only).
 QString testDataPath(const QString &relative = QString());
 // A folder for files a person may want to look at after a run (PNG renderings).
@@ -12,6 +14,9 @@ QByteArray readFileBytes(const QString &path);
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // Whether an external program is on PATH (tests that compare with other tools skip without it).
 bool haveTool(const QString &program);
+
+// Serves the event loop until the condition holds or `ms` passed; the condition's last answer.
+bool serveEventsUntil(const std::function<bool()> &condition, int ms = 60000);
 
 // Points HOME and the XDG folders at a fresh temporary folder for the test's lifetime.
 class TempHome {
