@@ -201,6 +201,10 @@ void v3MainWindow::DisplayPrefs()
     updating(true);
     for (const OptionMap::Row &row : OptionMap::rows())
         showOption(this, row);
+    // A format pop-up already on the stored row sends no change, so its quality
+    // controls would keep their greyed design state: apply its rule here.
+    pMenu_Change(1);
+    pMenu_Change(5);
     updating(was);
 }
 

@@ -283,6 +283,11 @@ TEST_F(Options, StoredPreferencesShownInTheWindowSetEveryControl)
     EXPECT_FALSE(w->cBox(7)->isEnabled());   // Quick Process greys the watch-folder mode
     EXPECT_TRUE(w->lBox(0)->isEnabled());
     EXPECT_EQ(w->sttext(36)->text(), PictureEffects::PictureSizeInRealWorld(1024, 768));
+    // Output as JPEG: its quality controls work; thumbnails as row 3: theirs are greyed.
+    for (QWidget *c : {static_cast<QWidget *>(w->sttext(37)), static_cast<QWidget *>(w->slid(0)), static_cast<QWidget *>(w->edtext(7))})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget *c : {static_cast<QWidget *>(w->sttext(38)), static_cast<QWidget *>(w->slid(1)), static_cast<QWidget *>(w->edtext(8))})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
 
     // Filling the window changed nothing in the engine.
     EXPECT_EQ(w->engine->FilterSizeLargerThanSize, 2048.0);
