@@ -8,6 +8,7 @@
 #include "core/Localized.h"
 #include "engine/windows/UnprocessedFiles.h"
 #include "mainwindow/MainWindowLayout.h"
+#include "platform/GuiDispatcher.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -131,6 +132,8 @@ v3MainWindow::~v3MainWindow()
     unhookOptionControls();
     // The engine's and the preview's threads end before the controls they report to go.
     engine->Kill();
+    // The size preview may be asking the window thread a question (a failed save).
+    GuiDispatcher::waitUntil([this] { return !m_fileSizeThread->isRunning(); });
     m_fileSizeThread->wait();
     engine->setUnprocessedFilesSink(nullptr);
 }
