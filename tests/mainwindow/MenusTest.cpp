@@ -464,8 +464,12 @@ TEST_F(MainWindowMenus, ReimportBacksUpTheLoadedSetsFirstAndSaysWhenTheSetsFolde
     EXPECT_EQ(w->pMenu(0)->itemText(2), "Red");
 
     // A backup that cannot be written stops the re-import before it replaces anything.
-    QDir(UserFolders::desktop()).removeRecursively();
-    writeFileBytes(UserFolders::desktop(), "not a folder");
+    // Background work may log into the Desktop folder while it is removed: repeat until it is a file.
+    ASSERT_TRUE(waitFor([] {
+        QDir(UserFolders::desktop()).removeRecursively();
+        writeFileBytes(UserFolders::desktop(), "not a folder");
+        return QFileInfo(UserFolders::desktop()).isFile();
+    }));
     const int before = dialogs.count();
     w->reimport_Action();
     ASSERT_EQ(dialogs.count(), before + 2);
