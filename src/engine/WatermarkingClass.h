@@ -73,7 +73,8 @@ public:
     // Set bundles. Install returns the number of sets installed, -1 when the file
     // is no readable bundle or the user declined.
     int ExtractWatermarkBundle(const QString &bundleFile, bool withoutAsking);
-    void CreateWatermarkSetBundle(const std::vector<WatermarkSetPtr> &sets, const QString &bundleFile);
+    // True when the bundle file was written.
+    bool CreateWatermarkSetBundle(const std::vector<WatermarkSetPtr> &sets, const QString &bundleFile);
     void InstallSampleSet();
 
     // What the engine asks of the application around it; tests replace these.

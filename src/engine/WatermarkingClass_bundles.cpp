@@ -71,17 +71,17 @@ FolderItem placePicture(const QString &folder, const QString &name, const QByteA
 
 } // namespace
 
-void WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetPtr> &sets, const QString &bundleFile)
+bool WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetPtr> &sets, const QString &bundleFile)
 {
     DebugPoint dp("WatermarkingClass", "CreateWatermarkSetBundle", QStringLiteral("Checking SetCount"));
     if (sets.empty()) {
         dp.step(QStringLiteral("No sets are selected to be bundled"));
-        return;
+        return false;
     }
     dp.step(QStringLiteral("Checking BundleFile isn't nil"));
     if (bundleFile.isEmpty()) {
         dp.step(QStringLiteral("No bundle file was selected."));
-        return;
+        return false;
     }
 
     dp.step(QStringLiteral("Accessing the root of the Virtual Volume"));
@@ -114,7 +114,7 @@ void WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetP
         PartsOfQRX::StandardAlert(
             Localized("WatermarkingClass.kBundleFailed", QStringLiteral("Failed to Create Watermark Set Bundle")),
             QStringLiteral("An Error occured and the bundle file couldn't be created, error message = ") + error);
-        return;
+        return false;
     }
 
     dp.step(QStringLiteral("Setting Bundle Type properties"));
@@ -122,6 +122,7 @@ void WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetP
     file.setMacType(QStringLiteral("glsb"));
     file.setMacCreator(QStringLiteral("yund"));
     FolderitemExtensions::SetFileExtension(file, QStringLiteral("glsb"));
+    return true;
 }
 
 int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool withoutAsking)

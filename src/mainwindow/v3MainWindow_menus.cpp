@@ -590,12 +590,8 @@ void v3MainWindow::reimport_Action()
         const QString desktop = UserFolders::desktop();
         QDir().mkpath(desktop);
         const QString bundle = QDir(desktop).filePath(QLatin1String(kBackupBundleName));
-        const QFileInfo before(bundle);
-        const QDateTime beforeTime = before.exists() ? before.lastModified() : QDateTime();
-        engine->CreateWatermarkSetBundle(engine->myWatermarkSets, bundle);
         // The re-import may replace the loaded sets: without their copy it does not go on.
-        const QFileInfo after(bundle);
-        if (!after.exists() || (beforeTime.isValid() && after.lastModified() == beforeTime))
+        if (!engine->CreateWatermarkSetBundle(engine->myWatermarkSets, bundle))
             return;
     }
     const int n = engine->OpenAllSets(true);
