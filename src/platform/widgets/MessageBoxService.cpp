@@ -3,16 +3,37 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
-QString boldHtml(const QString &text)
+// Callers end lines with CR (the classic line end), LF or CR LF; a label breaks only at LF.
+QString withLineFeeds(QString text)
 {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return QLatin1String("<b>") + html + QLatin1String("</b>");
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// Both texts are shown as written: plain text, so quotes, ampersands and angle
+// brackets are never taken for markup (Qt guesses the format of the explanation
+// label otherwise). The message is bold by its font instead of by markup.
+void setTexts(QMessageBox &box, const QString &message, const QString &explanation)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(withLineFeeds(message));
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+    }
+    if (explanation.isEmpty())
+        return;
+    box.setInformativeText(withLineFeeds(explanation));
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
 }
 
 void setIcon(QMessageBox &box, int code)
@@ -41,10 +62,7 @@ MessageDialogResult MessageBoxService::showMessage(const MessageDialogRequest &r
     auto *parent = qobject_cast<QWidget *>(request.parentWindow.data());
     QMessageBox box(parent);
     box.setWindowTitle(request.title);
-    box.setTextFormat(Qt::RichText);
-    box.setText(boldHtml(request.message));
-    if (!request.explanation.isEmpty())
-        box.setInformativeText(request.explanation.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+    setTexts(box, request.message, request.explanation);
     setIcon(box, request.icon);
 
     const QString actionCaption = request.actionCaption.isEmpty() ? defaultActionCaption() : request.actionCaption;
