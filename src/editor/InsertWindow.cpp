@@ -1,5 +1,6 @@
 #include "editor/InsertWindow.h"
 
+#include "controls/LabelTextFit.h"
 #include "engine/WatermarkingClass.h"
 #include "platform/ScreenPlacement.h"
 
@@ -26,6 +27,7 @@ constexpr ControlRow kControls[] = {
 };
 constexpr int kDesignWidth = 256;
 constexpr int kDesignHeight = 300;
+constexpr qreal kSmallestHeaderPointSize = 8;
 
 const QColor kHeaderFill(0x70, 0x9F, 0xE8);
 const QColor kSeparator(0xF4, 0xF5, 0xF6);
@@ -190,7 +192,7 @@ InsertWindow::InsertWindow(WatermarkingClass &engine) : QWidget(nullptr, Qt::Too
     m_list->setUniformItemSizes(true);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
 
-    m_text = new QLabel(tr("Drag the items from below into the\n'Text' field of the watermark editor."), this);
+    m_text = new QLabel(this);
     m_text->setObjectName(QString::fromLatin1(kControls[1].name));
     m_text->setFont(small);
     m_text->setAlignment(Qt::AlignCenter);
@@ -211,6 +213,9 @@ void InsertWindow::layoutControls()
         const ControlRow &c = kControls[i];
         widgets[i]->setGeometry(c.left, c.top, c.width + dw, c.height + (c.followsHeight ? dh : 0));
     }
+    // Two lines of the small font need more than the header's 30 pixels in some fonts.
+    LabelTextFit::setFittedText(m_text, tr("Drag the items from below into the\n'Text' field of the watermark editor."),
+                                kSmallestHeaderPointSize);
 }
 
 void InsertWindow::resizeEvent(QResizeEvent *event)

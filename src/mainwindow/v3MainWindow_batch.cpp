@@ -2,6 +2,7 @@
 // the watch-folder poll.
 #include "mainwindow/v3MainWindow.h"
 
+#include "controls/LabelTextFit.h"
 #include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "mainwindow/MainWindowLayout.h"
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The message line's small font may step down to this size before its text is shortened.
+constexpr qreal kSmallestMessagePointSize = 7;
 
 // A caution question on the window with an action and a Cancel button; true for the action.
 bool askAsSheet(QObject *window, const QString &message, const QString &explanation, const QString &action)
@@ -147,7 +151,7 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
         ok = false;
         message = folderProblem;
     } else if (ok && engine->outputfolderMain.isEmpty()) {
-        message += QStringLiteral("No output folder is chosen: you will be asked for one when processing starts.");
+        message += QStringLiteral("No output folder yet: you will be asked for one.");
     }
     QLabel *status = sttext(33);
     QLabel *line = sttext(34);
@@ -165,7 +169,7 @@ void v3MainWindow::SafetyCheck(bool statusOnly)
     }
     pBar()->setVisible(ok);
     status->setVisible(ok);
-    line->setText(message);
+    LabelTextFit::setFittedText(line, message, kSmallestMessagePointSize);
     Canvas1()->setVisible(!ok);
     pButt(3)->setEnabled(ok);
     if (FileProcess)
@@ -212,7 +216,8 @@ void v3MainWindow::engine_WatermarkingStatus(int status)
 
 void v3MainWindow::engine_UpdateFileName(const QString &name)
 {
-    sttext(34)->setText(QStringLiteral("Processing  \"") + name + QLatin1Char('"'));
+    LabelTextFit::setFittedText(sttext(34), QStringLiteral("Processing  \"") + name + QLatin1Char('"'),
+                                kSmallestMessagePointSize);
     RefreshDisplay();
 }
 

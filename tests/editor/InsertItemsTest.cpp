@@ -1,3 +1,4 @@
+#include "LabelFitCheck.h"
 #include "PreviewTestSupport.h"
 #include "editor/InsertWindow.h"
 #include "engine/Placeholders.h"
@@ -126,8 +127,16 @@ TEST_F(PreviewFixture, InsertWindowOpensOnceRemembersItsPlaceAndDragsText)
     EXPECT_EQ(window->size(), QSize(256, 300));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Insert Items"));
     EXPECT_EQ(window->list()->geometry(), QRect(-1, 40, 257, 250));
+    // The header shows both of its lines whole in its own place, at the design size and wider.
+    const auto *sttext = window->findChild<QLabel *>(QStringLiteral("sttext"));
+    ASSERT_TRUE(sttext);
+    EXPECT_EQ(sttext->geometry(), QRect(-1, 8, 257, 30));
+    EXPECT_EQ(sttext->text(), QStringLiteral("Drag the items from below into the\n'Text' field of the watermark editor."));
+    EXPECT_TRUE(clippedLabels(window).isEmpty()) << clippedLabels(window).join('\n').toStdString();
+    window->grab().save(testOutputPath("insert-items-design-size.png"));
     window->resize(300, 400);
     EXPECT_EQ(window->list()->geometry(), QRect(-1, 40, 301, 350));
+    EXPECT_TRUE(clippedLabels(window).isEmpty()) << clippedLabels(window).join('\n').toStdString();
     window->grab().save(testOutputPath("insert-items-window.png"));
 
     // A row dragged into the watermark's text inserts its insert text there.

@@ -73,7 +73,7 @@ TEST_F(MainWindowChecks, AnOutputFolderThatIsGoneOrNotWritableIsReportedBeforeTh
     w->engine->outputfolderMain.clear();
     w->SafetyCheck(false);
     EXPECT_TRUE(w->pButt(3)->isEnabled());
-    EXPECT_TRUE(w->sttext(34)->text().endsWith("you will be asked for one when processing starts."));
+    EXPECT_TRUE(w->sttext(34)->text().endsWith("No output folder yet: you will be asked for one."));
 }
 
 TEST_F(MainWindowChecks, AFullCheckCopiesTheWindowOnlyStateAndSavesIt)
