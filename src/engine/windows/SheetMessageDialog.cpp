@@ -99,6 +99,7 @@ SheetMessageDialog::SheetMessageDialog(QWidget *parent)
 
     for (int i = 0; i < 2; ++i) {
         sttext[i] = new QLabel(this);
+        sttext[i]->setTextFormat(Qt::PlainText); // measured and shown as written, never as markup
         sttext[i]->setWordWrap(true);
         sttext[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         sttext[i]->setFont(i == 0 ? systemFont(true) : smallSystemFont());

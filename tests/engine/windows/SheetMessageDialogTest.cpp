@@ -135,6 +135,16 @@ TEST(SheetMessageDialog, LongMessageWrapsAndPushesTheExplanationDown)
     EXPECT_GE(d->ActionButton->y(), 98);
 }
 
+TEST(SheetMessageDialog, TextsThatLookLikeMarkupShowAsWritten)
+{
+    const QString message = QStringLiteral("<b>\"<filename>\" & more</b>");
+    auto d = make({.message = message, .explanation = QStringLiteral("a < b &amp; c")});
+    EXPECT_EQ(d->sttext[0]->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d->sttext[0]->text(), message);
+    EXPECT_EQ(d->sttext[1]->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d->sttext[1]->text(), QStringLiteral("a < b &amp; c"));
+}
+
 TEST(SheetMessageDialog, ResultTexts)
 {
     struct Case {
