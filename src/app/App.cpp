@@ -6,11 +6,14 @@
 #include "core/CrashDetector.h"
 #include "core/ErrorReportServices.h"
 #include "core/GlobalApplicationSpecificProperties.h"
+#include "core/Localized.h"
+#include "core/PartsOfQRX.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/widgets/PlatformWidgets.h"
 #include "reports/phpReportSender.h"
 
 #include <QFileOpenEvent>
+#include <QLocale>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -32,6 +35,8 @@ void onTerminationSignal(int)
 
 App::App(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Before any text is looked up: the user's language may replace any of them.
+    LocalizedTable::loadForLanguages(PartsOfQRX::ResourcesFolder().absolutePath(), QLocale().uiLanguages());
     setApplicationName(GlobalApplicationSpecificProperties::ApplicationName());
     setOrganizationName(GlobalApplicationSpecificProperties::ApplicationPublisherName());
     setApplicationVersion(QStringLiteral(GLM_VERSION_TEXT));

@@ -11,6 +11,7 @@
 #include "engine/WatermarkingClass.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/CFPreferences.h"
+#include "reports/phpReportSender.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -69,6 +70,7 @@ void App::Event_Open()
 
         step("Opening the preferences");
         engine->LoadPreferences();
+        phpReportSender::LoadUsereMail();
         // A declined first-run warning ends the run here: nothing is shown,
         // installed or checked, and no preferences are written.
         if (ApplicationQuit::requested())

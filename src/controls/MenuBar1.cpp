@@ -301,6 +301,9 @@ QMenuBar *MenuBar1::createMenuBar(QWidget *parent)
 
 void MenuBar1::bind(QObject *owner, const QString &name, Handler handler)
 {
+    // One handler per name and owner: a subclass's binding takes the place of
+    // its base class's, so a chosen item runs one handler, once.
+    unbind(owner, name);
     m_bindings.append({owner, name, std::move(handler)});
 }
 

@@ -54,8 +54,9 @@ public:
     // Binds a handler to an item name for an owner: a window, or the application
     // object. A chosen item goes to the front window's handler first, then to
     // the application's; the handler gets the member's Index (-1 for single
-    // items) and returns whether it handled the choice. The binding goes when
-    // the owner does.
+    // items) and returns whether it handled the choice. A second binding of a
+    // name for the same owner replaces the first. The binding goes when the
+    // owner does.
     using Handler = std::function<bool(int index)>;
     void bind(QObject *owner, const QString &name, Handler handler);
     void unbind(QObject *owner, const QString &name);

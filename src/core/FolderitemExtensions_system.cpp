@@ -90,13 +90,13 @@ std::optional<VolumeItem> FolderitemExtensions::Volume(const FolderItem &item)
     const MountedVolume v = Volumes::holding(item.absolutePath());
     if (v.rootPath.isEmpty())
         return std::nullopt;
-    return VolumeItem(FolderItem(v.rootPath), v);
+    return VolumeItem(FolderItem(v.rootPath));
 }
 
 std::optional<VolumeItem> FolderitemExtensions::FindConnectedMedia(const QString &kind)
 {
     for (const MountedVolume &v : Volumes::list()) {
-        VolumeItem volume(FolderItem(v.rootPath), v);
+        VolumeItem volume{FolderItem(v.rootPath)};
         if (!volume.myRef.isNull() && volume.Media().compare(kind, Qt::CaseInsensitive) == 0)
             return volume;
     }

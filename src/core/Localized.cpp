@@ -1,9 +1,12 @@
 #include "core/Localized.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QReadWriteLock>
+#include <QRegularExpression>
 
 namespace {
 QReadWriteLock g_lock;
@@ -37,10 +40,13 @@ bool LocalizedTable::loadJson(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Translation tables are small; anything larger is not one.
-    if (file.size() > 16 * 1024 * 1024)
+    // Translation tables are small; anything larger is not one. Read up to the
+    // limit, as a special file reports no size.
+    constexpr qint64 kLimit = 16 * 1024 * 1024;
+    const QByteArray bytes = file.read(kLimit + 1);
+    if (bytes.size() > kLimit)
         return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject())
         return false;
     QHash<QString, QString> table;
@@ -50,6 +56,27 @@ bool LocalizedTable::loadJson(const QString &path)
             table.insert(it.key(), it.value().toString());
     install(table);
     return true;
+}
+
+QString LocalizedTable::loadForLanguages(const QString &resourcesFolder, const QStringList &languages)
+{
+    const QDir folder(QDir(resourcesFolder).filePath(QStringLiteral("Localizations")));
+    for (QString language : languages) {
+        language.replace(u'_', u'-');
+        // Only plain language tags name a file.
+        static const QRegularExpression kTag(QStringLiteral("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"));
+        if (!kTag.match(language).hasMatch())
+            continue;
+        QStringList candidates{language};
+        if (language.contains(u'-'))
+            candidates << language.section(u'-', 0, 0);
+        for (const QString &name : candidates) {
+            const QString path = folder.filePath(name + QStringLiteral(".json"));
+            if (QFileInfo(path).isFile() && loadJson(path))
+                return path;
+        }
+    }
+    return {};
 }
 
 void LocalizedTable::clear()

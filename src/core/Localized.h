@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Localisable constant texts: looked up on every use by "Class.Constant", the
 // English text as the default. The table may be empty.
@@ -19,5 +20,9 @@ public:
     static void install(const QHash<QString, QString> &table);
     // A JSON object of key → text; returns false (table unchanged) when unreadable.
     static bool loadJson(const QString &path);
+    // Loads "Localizations/<language>.json" of the resources folder for the
+    // first of the user's languages ("de-CH", then "de") that has one; returns
+    // the file loaded, empty when none (the English texts stay).
+    static QString loadForLanguages(const QString &resourcesFolder, const QStringList &languages);
     static void clear();
 };

@@ -10,18 +10,15 @@
 
 Q_LOGGING_CATEGORY(lcVolumeItem, "glimmerlay.volumes")
 
-VolumeItem::VolumeItem(const FolderItem &root) : myRef(root)
-{
-    if (root.isNull())
-        return;
-    for (const MountedVolume &v : Volumes::list())
-        if (FolderItem(v.rootPath) == root) {
-            m_info = v;
-            break;
-        }
-}
+VolumeItem::VolumeItem(const FolderItem &root) : myRef(root) {}
 
-VolumeItem::VolumeItem(const FolderItem &root, const MountedVolume &info) : myRef(root), m_info(info) {}
+MountedVolume VolumeItem::mounted() const
+{
+    for (const MountedVolume &v : Volumes::list())
+        if (FolderItem(v.rootPath) == myRef)
+            return v;
+    return {};
+}
 
 const FolderItem &VolumeItem::root(const char *member) const
 {
@@ -55,12 +52,14 @@ QString VolumeItem::ErrorEjectFailedInUseExplaniation()
 bool VolumeItem::isRemote() const
 {
     root("VolumeItem.isRemote");
-    return m_info.remote;
+    return mounted().remote;
 }
 
 bool VolumeItem::Ejectable() const
 {
-    return isRemote() || m_info.ejectable;
+    root("VolumeItem.Ejectable");
+    const MountedVolume volume = mounted();
+    return volume.remote || volume.ejectable;
 }
 
 QString VolumeItem::Media() const
@@ -81,7 +80,7 @@ QString VolumeItem::Media() const
 
 QString VolumeItem::Name() const
 {
-    return m_info.name;
+    return myRef.isNull() ? QString() : mounted().name;
 }
 
 FolderItem VolumeItem::Child(const QString &name) const
@@ -147,7 +146,7 @@ std::optional<qint64> VolumeItem::DirectoryCount() const
 bool VolumeItem::Eject() const
 {
     root("VolumeItem.Eject");
-    MountedVolume volume = m_info;
+    MountedVolume volume = mounted();
     if (volume.rootPath.isEmpty())
         volume.rootPath = myRef.absolutePath();
     const int result = Volumes::eject(volume);

@@ -10,8 +10,7 @@
 // the file system anew; nothing is cached.
 class VolumeItem {
 public:
-    explicit VolumeItem(const FolderItem &root);                  // looks the volume up in the volume list
-    VolumeItem(const FolderItem &root, const MountedVolume &info);
+    explicit VolumeItem(const FolderItem &root);
 
     FolderItem myRef;
     FolderItem toFolderItem() const { return myRef; }
@@ -55,5 +54,6 @@ public:
 
 private:
     const FolderItem &root(const char *member) const;
-    MountedVolume m_info;
+    // The volume list's entry for the root as it stands now; none: an empty entry.
+    MountedVolume mounted() const;
 };

@@ -7,6 +7,7 @@
 #include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/Localized.h"
+#include "core/UserContact.h"
 #include "editor/SetCommands.h"
 #include "editor/SetDropImport.h"
 #include "editor/SetListModel.h"
@@ -113,7 +114,7 @@ private:
 
 std::function<WatermarkEditor::UserDetails()> &WatermarkEditor::userDetails()
 {
-    static std::function<UserDetails()> details = [] { return UserDetails{SetsServices::userName(), QString()}; };
+    static std::function<UserDetails()> details = [] { return UserDetails{SetsServices::userName(), UserContact::eMailAddress()}; };
     return details;
 }
 

@@ -288,6 +288,8 @@ void HelpBook::ParsePage(const FolderItem &page)
     }
     currentpage = page.name();
     showPageFile();
+    if (!m_anchor.isEmpty() && showAnchor)
+        showAnchor(m_anchor);
 }
 
 void HelpBook::runCommand(const QString &command, QString &output, QString &error)
@@ -567,7 +569,12 @@ bool HelpBook::HandleCommand(const QString &address, bool fromBook)
         if (!fromBook)
             return true; // refused, and not loaded either
         if (startsWith("page:")) {
-            ParsePage(languageFolder().child(address.mid(5)));
+            // "page:name.html#anchor" shows the page at that anchor.
+            const QString target = address.mid(5);
+            const qsizetype hash = target.indexOf(QLatin1Char('#'));
+            m_anchor = hash < 0 ? QString() : target.mid(hash + 1);
+            ParsePage(languageFolder().child(hash < 0 ? target : target.left(hash)));
+            m_anchor.clear();
             return true;
         }
         const QString command = address.mid(4);

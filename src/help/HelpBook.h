@@ -39,6 +39,8 @@ public:
     std::function<void(const QString &text)> messageBox;
     // A "title" command set the window's title.
     std::function<void(const QString &title)> setTitle;
+    // Scrolls the page just shown to an anchor its link named.
+    std::function<void(const QString &anchor)> showAnchor;
 
     // A null book is reported, as is every fault of its folders.
     void LoadHelpBook(const FolderItem &book, const QString &language);
@@ -108,6 +110,7 @@ private:
     void leaveForOwnPage();
 
     std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_anchor; // of the page link being followed
 };
 
 // Helpers of the page language, kept apart so they can be checked by table.

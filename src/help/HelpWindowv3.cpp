@@ -94,6 +94,7 @@ HelpWindowv3::HelpWindowv3()
     m_book.showFile = [this](const QString &file) { showPageFile(file); };
     m_book.redrawToolbar = [this] { m_toolbar->update(); };
     m_book.setTitle = [this](const QString &title) { setWindowTitle(title); };
+    m_book.showAnchor = [this](const QString &anchor) { m_viewer->scrollToAnchor(anchor); };
     m_book.showWindow = [this] {
         show();
         raise();

@@ -2,6 +2,7 @@
 #include "reports/phpReportSender.h"
 
 #include "core/Localized.h"
+#include "core/UserContact.h"
 #include "platform/Dialogs.h"
 #include "platform/FileChooser.h"
 #include "reports/ReportMessage.h"
@@ -318,13 +319,22 @@ void phpReportSender::sortButtonWidths()
 
 // ------------------------------------------------------------ opening, activation, modes
 
+void phpReportSender::LoadUsereMail()
+{
+    const PrefsDictionary prefs = ReportPrefs::LoadPrefs(QLatin1String(kPrefsFolder), QLatin1String(kPrefsName));
+    if (prefs.has(QStringLiteral("UsereMail")))
+        UserContact::setEMailAddress(prefs.value(QStringLiteral("UsereMail")).toString());
+}
+
 void phpReportSender::Event_Open()
 {
     const PrefsDictionary prefs = ReportPrefs::LoadPrefs(QLatin1String(kPrefsFolder), QLatin1String(kPrefsName));
     if (prefs.has(QStringLiteral("UserName")))
         edtextAt(2)->setText(prefs.value(QStringLiteral("UserName")).toString());
-    if (prefs.has(QStringLiteral("UsereMail")))
+    if (prefs.has(QStringLiteral("UsereMail"))) {
         edtextAt(3)->setText(prefs.value(QStringLiteral("UsereMail")).toString());
+        UserContact::setEMailAddress(edtextAt(3)->Text());
+    }
     // Stored sizes are held to the window's own limits.
     if (prefs.has(QStringLiteral("Width")))
         resize(prefs.value(QStringLiteral("Width")).toInt(), height());

@@ -32,6 +32,9 @@ public:
     phpReportSender();
     ~phpReportSender() override;
 
+    // Hands the e-mail address the last send stored to the application core.
+    static void LoadUsereMail();
+
     int Status = 0;
     QString UserInformation;
     QString GeneratorID;

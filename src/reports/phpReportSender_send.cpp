@@ -3,6 +3,7 @@
 #include "reports/phpReportSender.h"
 
 #include "core/ErrorReporter.h"
+#include "core/UserContact.h"
 #include "platform/Dialogs.h"
 #include "reports/ReportMessage.h"
 #include "reports/ReportPrefs.h"
@@ -124,6 +125,7 @@ void phpReportSender::sendButton_Action()
     PrefsDictionary prefs;
     prefs.set(QStringLiteral("UserName"), edtext(2));
     prefs.set(QStringLiteral("UsereMail"), edtext(3));
+    UserContact::setEMailAddress(edtext(3));
     prefs.set(QStringLiteral("Width"), width());
     prefs.set(QStringLiteral("height"), height());
     prefs.set(QStringLiteral("GeneratorID"), GeneratorID);

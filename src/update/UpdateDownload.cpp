@@ -41,7 +41,7 @@ void DownloadMeter::start(qint64 nowMs)
 {
     m_received = m_total = m_lastReceived = 0;
     m_lastMs = nowMs;
-    m_speedLine = QString::fromLatin1(UpdateTexts::kCalculating);
+    m_speedLine = UpdateTexts::calculating();
 }
 
 void DownloadMeter::update(qint64 received, qint64 total, qint64 nowMs)

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/PartsOfQRX.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace UpdateTexts {
@@ -30,6 +31,19 @@ QString noNewerVersionMessage(const QString &applicationName)
 QString downloadCompleteMessage(const QString &applicationName)
 {
     return replaceFirst(Localized("UpdateWindow.kDownloadCompleteMessage", QString::fromUtf8(kDownloadCompleteMessage)), QStringLiteral("<applicationName>"), applicationName);
+}
+
+QString calculating()
+{
+    return Localized("UpdateWindow.kCalculating", QString::fromUtf8(kCalculating));
+}
+
+QString downloadSavedIn(const QString &path)
+{
+    const QFileInfo file(path);
+    return FillPlaceholders(Localized("UpdateWindow.kDownloadSavedIn", QString::fromUtf8(kDownloadSavedIn)),
+                            {{QStringLiteral("<folderName>"), QFileInfo(file.absolutePath()).fileName()},
+                             {QStringLiteral("<fileName>"), file.fileName()}});
 }
 
 QString releaseDetails(const UpdateFeed &feed)

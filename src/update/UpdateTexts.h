@@ -22,6 +22,7 @@ constexpr char kConnectionEstablished[] = "Connection Established";
 constexpr char kDownloadCompleteMessage[] =
     "The <applicationName> update has been downloaded, click \"Install\" to quit and install the update.";
 constexpr char kInstall[] = "Install";
+constexpr char kDownloadSavedIn[] = "It was saved in the folder \"<folderName>\" as \"<fileName>\".";
 constexpr char kReceivingData[] = "Receiving Data...";
 constexpr char kCheckingForNewVersion[] =
     "Checking to see if there is an update available for download, this may take a short moment.";
@@ -32,6 +33,10 @@ QString replaceFirst(const QString &text, const QString &placeholder, const QStr
 QString newerVersionMessage(const QString &version, const QString &applicationName);
 QString noNewerVersionMessage(const QString &applicationName);
 QString downloadCompleteMessage(const QString &applicationName);
+// The text of kCalculating, looked up like the window's other texts.
+QString calculating();
+// Where the download went: the folder's own name (Downloads, Desktop) and the file's.
+QString downloadSavedIn(const QString &path);
 // "The newer version <v> was released on <long date>", a carriage return and
 // the decoded release notes (read as UTF-8).
 QString releaseDetails(const UpdateFeed &feed);

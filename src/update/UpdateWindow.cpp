@@ -406,7 +406,9 @@ void UpdateWindow::downloadFinished(const QString &path)
     ca0->hide();
     pButt0->setEnabled(true);
     m_status = 2;
-    Message->setText(UpdateTexts::downloadCompleteMessage(GlobalApplicationSpecificProperties::ApplicationName()));
+    // The user is told where the file is, to find it again after a Cancel.
+    Message->setText(UpdateTexts::downloadCompleteMessage(GlobalApplicationSpecificProperties::ApplicationName())
+                     + QChar(10) + UpdateTexts::downloadSavedIn(path));
     smallProgressMessage->hide();
     pBar0->hide();
     Message->resize(Message->width(), 66);

@@ -165,7 +165,9 @@ TEST(MenuBar1, WindowsShowTheSameActionsAndHandlersGoByName)
     EXPECT_EQ(input->actions(), QList<QAction *>{bar->item("OpenItem", 0)});
 
     QList<int> chosen;
-    bar->bind(qApp, "viewoption", [&](int index) { chosen << index; return true; });
+    // A second binding of a name takes the first one's place: one handler runs, once.
+    bar->bind(qApp, "viewOption", [&](int index) { chosen << -index; return false; });
+    bar->bind(qApp, "viewoption", [&](int index) { chosen << index; return false; });
     bar->item("viewOption", 4)->trigger();
     bar->item("viewOption", 0)->trigger();
     bar->unbind(qApp, "viewOption");

@@ -1,6 +1,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/Localized.h"
 #include "core/PartsOfQRX.h"
+#include "core/konstants.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UrlOpener.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -305,4 +307,31 @@ TEST(Localized, TableThenEnglishAndPlaceholders)
     EXPECT_EQ(Localized("VolumeItem.kMediaFixedDisk", "Hard Drive"), "Hard Drive");
     LocalizedTable::clear();
     EXPECT_EQ(FillPlaceholders("<A> <a> <b>", {{"<a>", "x"}, {"<B>", "<a>"}}), "x x <a>");
+}
+
+TEST(Localized, TheUserLanguagesTableComesFromResources)
+{
+    TempHome home;
+    const QString resources = home.file("Resources");
+    QDir().mkpath(resources + "/Localizations");
+    writeFileBytes(resources + "/Localizations/de.json", QString::fromUtf8(R"({"konstants.kApply": "Übernehmen"})").toUtf8());
+    writeFileBytes(resources + "/Localizations/fr.json", "not a table");
+    struct Case {
+        QStringList languages;
+        QString loaded;   // file name, empty for none
+        QString apply;
+    };
+    const Case cases[] = {
+        {{"en-US", "en"}, "", "Apply"},                     // none ships for English
+        {{"de-CH", "de"}, "de.json", QString::fromUtf8("Übernehmen")}, // the language without its region
+        {{"fr-FR", "de-DE"}, "de.json", QString::fromUtf8("Übernehmen")}, // an unreadable table is passed over
+        {{"../../de"}, "", "Apply"},                       // no paths from a language name
+    };
+    for (const Case &c : cases) {
+        LocalizedTable::clear();
+        const QString loaded = LocalizedTable::loadForLanguages(resources, c.languages);
+        EXPECT_EQ(QFileInfo(loaded).fileName(), c.loaded) << c.languages.join(',').toStdString();
+        EXPECT_EQ(konstants::kApply(), c.apply) << c.languages.join(',').toStdString();
+    }
+    LocalizedTable::clear();
 }

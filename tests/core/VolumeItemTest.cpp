@@ -28,14 +28,16 @@ TEST(VolumeItem, MediaRulesTakeRemoteFirstAndThenTheMarkers)
         {"PSP", {"PSP"}, true, false, "PSP"},
         {"plain stick", {}, true, false, "Disk"},
     };
+    FixedVolumeSource fixed;
+    ScopedVolumeSource use(&fixed);
     int n = 0;
     for (const Case &c : cases) {
         const QString root = home.file(QString::number(n++));
         QDir().mkpath(root);
         for (const QString &child : c.children)
             QDir().mkpath(root + "/" + child);
-        MountedVolume info{root, "Vol", "vfat", "", c.ejectable, c.remote};
-        const VolumeItem v(FolderItem(root), info);
+        fixed.list() = {{root, "Vol", "vfat", "", c.ejectable, c.remote}};
+        const VolumeItem v{FolderItem(root)};
         EXPECT_EQ(v.Media(), c.media) << c.name;
         EXPECT_EQ(v.Ejectable(), c.ejectable || c.remote) << c.name;
         EXPECT_EQ(v.isRemote(), c.remote) << c.name;
@@ -43,17 +45,41 @@ TEST(VolumeItem, MediaRulesTakeRemoteFirstAndThenTheMarkers)
     EXPECT_THROW(VolumeItem(FolderItem()).Media(), NilObjectException);
 }
 
+TEST(VolumeItem, EveryAnswerIsAskedAnew)
+{
+    TempHome home;
+    const QString root = home.file("stick");
+    QDir().mkpath(root);
+    FixedVolumeSource fixed({{root, "Stick", "vfat", "/dev/sdz1", true, false}});
+    ScopedVolumeSource use(&fixed);
+    const VolumeItem v{FolderItem(root)};
+    EXPECT_EQ(v.Name(), "Stick");
+    EXPECT_EQ(v.Media(), "Disk");
+
+    // Renamed, and an iPod folder appeared: the same object tells.
+    fixed.list()[0].name = "Music";
+    QDir().mkpath(root + "/iPod_Control");
+    EXPECT_EQ(v.Name(), "Music");
+    EXPECT_EQ(v.Media(), "iPod");
+
+    // Unmounted: no name, and no longer ejectable.
+    fixed.list().clear();
+    EXPECT_EQ(v.Name(), "");
+    EXPECT_FALSE(v.Ejectable());
+    EXPECT_EQ(v.Media(), "Hard Drive");
+}
+
 TEST(VolumeItem, SpaceIsKnownOrReportedMissingNeverZero)
 {
     TempHome home;
-    const VolumeItem here(FolderItem(home.path()), MountedVolume{home.path(), "Home", "", "", false, false});
+    const VolumeItem here{FolderItem(home.path())};
     const auto free = here.AvailableSpace(), total = here.Capacity(), used = here.UsedSpace();
     ASSERT_TRUE(free && total && used);
     EXPECT_GT(*total, 0);
     EXPECT_LE(*free, *total);
     EXPECT_GE(*used, 0);
 
-    const VolumeItem gone(FolderItem(home.file("not/mounted")), MountedVolume{home.file("not/mounted"), "Gone", "", "", false, false});
+    const VolumeItem gone{FolderItem(home.file("not/mounted"))};
     EXPECT_FALSE(gone.AvailableSpace());
     EXPECT_FALSE(gone.Capacity());
     EXPECT_FALSE(gone.UsedSpace());

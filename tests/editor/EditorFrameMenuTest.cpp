@@ -91,3 +91,20 @@ TEST_F(EditorMenus, CloseAndZoomActOnTheEditor)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(WatermarkEditorAccess::ifExists(), nullptr);
 }
+
+TEST_F(EditorMenus, WindowCommandsFromTheMenuRunOnce)
+{
+    // Close with no set in use asks its question; answered Cancel, it is asked once.
+    engine->CurrentWatermark = nullptr;
+    dialogs.press(DialogButton::Cancel);
+    dialogs.press(DialogButton::Cancel);
+    const int before = dialogs.count();
+    bar->item("FileClose")->trigger();
+    EXPECT_EQ(dialogs.count() - before, 1);
+    EXPECT_TRUE(editor->isVisible());
+    snapshot("close-cancelled");
+
+    bar->item("WindowMinimize")->trigger();
+    EXPECT_TRUE(waitFor([this] { return editor->isMinimized(); }, 2000));
+    snapshot("minimized");
+}

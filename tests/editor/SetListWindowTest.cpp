@@ -2,6 +2,7 @@
 // tool buttons, keys, the contextual menu, in-place renaming and drops, each
 // checked in the library and on disk, with a picture of every state.
 #include "EditorFixture.h"
+#include "core/UserContact.h"
 #include "engine/SetBundleArchive.h"
 #include "engine/WatermarkingClass.h"
 #include "mainwindow/v3MainWindow.h"
@@ -48,12 +49,15 @@ protected:
         for (const WatermarkSetPtr &set : engine->myWatermarkSets)
             if (set->Name == "Beta")
                 engine->CurrentWatermark = set;
+        // The address comes from the core, where the report window puts it.
+        UserContact::setEMailAddress("ann@example.org");
         savedDetails = WatermarkEditor::userDetails();
-        WatermarkEditor::userDetails() = [] { return WatermarkEditor::UserDetails{"Ann Lee", "ann@example.org"}; };
+        WatermarkEditor::userDetails() = [this] { return WatermarkEditor::UserDetails{"Ann Lee", savedDetails().email}; };
     }
     ~SetListWindowTest() override
     {
         WatermarkEditor::userDetails() = savedDetails;
+        UserContact::setEMailAddress({});
         ApplicationQuit::setHandler({});
         ApplicationQuit::reset();
     }

@@ -4,6 +4,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Localized.h"
+#include "core/UserContact.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedFileChooser.h"
 #include "reports/ReportPrefs.h"
@@ -190,8 +191,14 @@ TEST_F(ReportWindow, RestoresWhatTheLastSendStored)
     prefs.set("GeneratorID", "KEPT");
     prefs.set("Divider", 120);
     ASSERT_TRUE(ReportPrefs::SavePrefs(prefs, "TobinVessler", "ErrorReporter"));
+    // At start-up the stored address reaches the core, for a new set's text.
+    UserContact::setEMailAddress({});
+    phpReportSender::LoadUsereMail();
+    EXPECT_EQ(UserContact::eMailAddress(), "zoe@example.com");
+    UserContact::setEMailAddress({});
 
     phpReportSender *w = open();
+    EXPECT_EQ(UserContact::eMailAddress(), "zoe@example.com");
     EXPECT_EQ(w->edtext(2), QString::fromUtf8("Zoë"));
     EXPECT_EQ(w->edtext(3), "zoe@example.com");
     EXPECT_EQ(w->size(), QSize(700, 600));
@@ -257,7 +264,9 @@ TEST_F(ReportWindow, FeedbackWithAFileArrivesAsAMessageThatMailReadersParse)
     w->edtextAt(1)->setText("Line one\nLine two with --TOBIN-VESSLER-ERROR-REPORTER-2- inside");
     w->edtextAt(2)->setText(QString::fromUtf8("Zoë Example"));
     w->edtextAt(3)->setText("zoe@example.com");
+    UserContact::setEMailAddress({});
     QTest::mouseClick(w->sendButton, Qt::LeftButton);
+    EXPECT_EQ(UserContact::eMailAddress(), "zoe@example.com");
     ASSERT_TRUE(w->nrsp);
     EXPECT_EQ(sheetTitle(w), "Sending Your Feedback...");
     EXPECT_EQ(sheetMessage(w), "Connecting to Brightfen...\r");

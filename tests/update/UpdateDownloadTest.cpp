@@ -1,6 +1,7 @@
 #include "update/UpdateDownload.h"
 
 #include "FeedServer.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,13 @@ TEST(UpdateDownload, MeterTexts)
     EXPECT_EQ(unknown.percent(), -1);
     EXPECT_EQ(unknown.sizeLine(), "Received 512 KB");
     EXPECT_EQ(unknown.speedLine(), "256 KB/sec");
+
+    // The first text is the window's own, so a translation reaches it.
+    LocalizedTable::install({{"UpdateWindow.kCalculating", QString::fromUtf8("Wird berechnet …")}});
+    DownloadMeter translated;
+    translated.start(0);
+    EXPECT_EQ(translated.speedLine(), QString::fromUtf8("Wird berechnet …"));
+    LocalizedTable::clear();
 }
 
 } // namespace

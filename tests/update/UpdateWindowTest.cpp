@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -182,8 +183,11 @@ TEST_F(UpdateWindowTest, UpdateDownloadsWithProgressAndInstallHandsTheFileOver)
     EXPECT_EQ(window->InstallerFile(), saved);
     EXPECT_TRUE(readFileBytes(saved) == image);
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Glimmerlay 3.2.DMG"});
+    // It says where the file went, unclipped.
     EXPECT_EQ(window->Message->text(),
-              "The Glimmerlay update has been downloaded, click \"Install\" to quit and install the update.");
+              "The Glimmerlay update has been downloaded, click \"Install\" to quit and install the update.\n"
+              "It was saved in the folder \"" + QFileInfo(downloads.path()).fileName() + "\" as \"Glimmerlay 3.2.DMG\".");
+    EXPECT_LE(window->Message->heightForWidth(window->Message->width()), window->Message->height());
     EXPECT_EQ(window->pButt0->text(), "Install");
     EXPECT_TRUE(window->pButt0->isEnabled());
     EXPECT_FALSE(window->pBar0->isVisible());

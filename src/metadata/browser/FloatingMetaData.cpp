@@ -68,7 +68,8 @@ FloatingMetaData *FloatingMetaData::open(const QString &file)
 {
     auto *window = new FloatingMetaData;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setSettings(storedState().value(kStateKey).toByteArray());
+    // Only the place and size carry over: every new window opens with its groups closed.
+    window->setSettings(storedState().value(kStateKey).toByteArray().left(8));
     window->Display(file);
     return window;
 }
@@ -124,7 +125,7 @@ void FloatingMetaData::paintEvent(QPaintEvent *)
 void FloatingMetaData::closeEvent(QCloseEvent *event)
 {
     QSettings state = storedState();
-    state.setValue(kStateKey, Settings());
+    state.setValue(kStateKey, Settings().left(8));
     QWidget::closeEvent(event);
 }
 

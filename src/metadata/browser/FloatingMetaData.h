@@ -16,7 +16,8 @@ public:
     explicit FloatingMetaData(QWidget *parent = nullptr);
     ~FloatingMetaData() override;
 
-    // Makes a window for `file`, shows it and lets it delete itself on closing.
+    // Makes a window for `file` where the last one stood, every group closed,
+    // shows it and lets it delete itself on closing.
     static FloatingMetaData *open(const QString &file);
 
     void Display(const QString &file);

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTest>
 
@@ -53,10 +54,16 @@ QStringList bookProblems(const FolderItem &book)
     const auto check = [&](const QString &address, const QString &page, const QString &where) {
         const auto starts = [&address](const char *p) { return address.startsWith(QLatin1String(p), Qt::CaseInsensitive); };
         if (starts("page:")) {
-            const QString target = address.mid(5);
+            const QString target = address.mid(5).section(QLatin1Char('#'), 0, 0);
+            const QString anchor = address.section(QLatin1Char('#'), 1);
             if (!pages.child(target).exists())
                 problems << where + QStringLiteral(": no page ") + target;
-            else if (!seen.contains(target)) {
+            else if (!anchor.isEmpty()
+                     && !QString::fromUtf8(readFileBytes(pages.child(target).absolutePath()))
+                             .contains(QRegularExpression(QStringLiteral("<a name=\"?") + QRegularExpression::escape(anchor)
+                                                          + QStringLiteral("\"?>"))))
+                problems << where + QStringLiteral(": no anchor ") + address;
+            if (pages.child(target).exists() && !seen.contains(target)) {
                 seen.insert(target);
                 queue << target;
             }
@@ -160,13 +167,15 @@ TEST_F(HelpBookInApp, TheLinkWalkFindsBrokenLinks)
     }
     QFile page(copy + QStringLiteral("/Default/index.html"));
     ASSERT_TRUE(page.open(QIODevice::Append));
-    page.write("<a href=\"page:gone.html\">x</a><a href=\"cmd:nosuch\">x</a><a href=\"#nowhere\">x</a><a href=\"other.html\">x</a>");
+    page.write("<a href=\"page:gone.html\">x</a><a href=\"cmd:nosuch\">x</a><a href=\"#nowhere\">x</a><a href=\"other.html\">x</a>"
+               "<a href=\"page:batchoptions.html#nothere\">x</a>");
     page.close();
     QFile::remove(copy + QStringLiteral("/Default/footer.txt"));
     QFile::remove(copy + QStringLiteral("/Default/metadata.html"));
 
     const QStringList problems = bookProblems(FolderItem(copy));
     const char *expected[] = {"no page gone.html", "unknown command nosuch", "no anchor #nowhere",
+                              "no anchor page:batchoptions.html#nothere",
                               "neither a page, a command nor a web address: other.html", "an include is missing",
                               "no page metadata.html"};
     for (const char *e : expected)
@@ -206,6 +215,15 @@ TEST_F(HelpBookInApp, HelpMenuOpensTheBookAndItsLinksAndCommandsWork)
     EXPECT_EQ(book.currentpage, QStringLiteral("batchoptions.html"));
     EXPECT_GT(w->Viewer()->verticalScrollBar()->value(), 0);
     w->grab().save(testOutputPath(QStringLiteral("help-book-batchoptions.png")));
+    // A page link with an anchor lands on that section, as the troubleshooting page's "Advanced" does.
+    follow(w, QStringLiteral("page:troubleshooting.html"));
+    follow(w, QStringLiteral("page:batchoptions.html#advanced"));
+    EXPECT_EQ(book.currentpage, QStringLiteral("batchoptions.html"));
+    EXPECT_EQ(w->Viewer()->cursorForPosition(QPoint(10, 10)).block().text(), QStringLiteral("Advanced"));
+    w->grab().save(testOutputPath(QStringLiteral("help-book-advanced.png")));
+    click(w, QStringLiteral("Back"));
+    EXPECT_EQ(book.currentpage, QStringLiteral("troubleshooting.html"));
+    // Going back drops the page that was left and its twin before it.
     click(w, QStringLiteral("Back"));
     EXPECT_EQ(book.currentpage, QStringLiteral("metadata.html"));
     click(w, QStringLiteral("Back"));

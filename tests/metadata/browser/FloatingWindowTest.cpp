@@ -137,22 +137,24 @@ TEST(FloatingMetaDataWindow, EditingTheArtistWritesACopy)
     w.model()->setFlag(MetaDataBrowser::TIFFVisible, false);
 }
 
-// What the user opened and where the window stood survive closing it; a file
-// that cannot be read still opens a window that says why.
-TEST(FloatingMetaDataWindow, StateSurvivesClosingAndDamageIsExplained)
+// Where the window stood survives closing it, the groups opened in it do not;
+// a file that cannot be read still opens a window that says why.
+TEST(FloatingMetaDataWindow, PlaceSurvivesClosingGroupsDoNotAndDamageIsExplained)
 {
     TempHome home;
     FloatingMetaData *first = FloatingMetaData::open(testDataPath(kCamera));
     first->model()->setFlag(MetaDataBrowser::EXIFVisible, true);
+    first->model()->setFlag(MetaDataBrowser::TIFFVisible, true);
     first->resize(300, 420);
-    const QByteArray state = first->Settings();
+    ASSERT_TRUE(first->model()->isExpanded(groupRow(*first->model(), QStringLiteral("4"))));
     first->close(); // deletes itself
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     FloatingMetaData *second = FloatingMetaData::open(testDataPath(kCamera));
-    EXPECT_EQ(second->Settings().mid(8), state.mid(8));
     EXPECT_EQ(second->height(), 420);
-    EXPECT_TRUE(second->model()->isExpanded(groupRow(*second->model(), QStringLiteral("4"))));
+    EXPECT_EQ(second->Settings().mid(8), QByteArray(MetaDataBrowser::FlagCount, '\0'));
+    EXPECT_FALSE(second->model()->isExpanded(groupRow(*second->model(), QStringLiteral("4"))));
+    savePicture(*second, QStringLiteral("metadata-window-reopened.png"));
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
