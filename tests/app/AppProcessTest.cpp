@@ -501,6 +501,11 @@ TEST(AppProcess, InstallPutsTheBuiltFolderWhereTheInstallScriptDoesAndStartsTheI
     }
     // The installed copy is a process of its own, and it offers nothing: its main window comes first.
     qint64 second = 0;
+    // Ended whatever the outcome: it was started by the run above, not by the test.
+    const std::unique_ptr<qint64, void (*)(qint64 *)> endSecond(&second, [](qint64 *pid) {
+        if (*pid)
+            ::kill(pid_t(*pid), SIGTERM);
+    });
     ASSERT_TRUE(waitFor([&] {
         for (const QString &pid : QDir("/proc").entryList(QDir::Dirs))
             if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == installed)
@@ -518,6 +523,7 @@ TEST(AppProcess, InstallPutsTheBuiltFolderWhereTheInstallScriptDoesAndStartsTheI
     screen.saveScreen(testOutputPath("app-installed-copy-started.png"));
     ::kill(pid_t(second), SIGTERM);
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)); }));
+    second = 0;
     // A copy in a build folder is not moved to the Trash.
     EXPECT_TRUE(QFileInfo::exists(GLM_APP_EXE));
 
