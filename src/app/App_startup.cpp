@@ -37,6 +37,11 @@ void App::Event_Open()
     ErrorReporter::LoggingDisabled = true;
     delete m_installer;
     m_installer = newInstaller();
+    // The installed copy started in this one's place must find no running instance.
+    m_installer->beforeStartingInstalledCopy = [this] {
+        delete m_singleInstance;
+        m_singleInstance = nullptr;
+    };
     step("Opening the application");
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
     ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();

@@ -1,7 +1,10 @@
 #include "update/Movanto.h"
 
+#include "core/FolderitemExtensions.h"
 #include "core/Localized.h"
 #include "update/AppIconCanvas.h"
+#include "update/DesktopFavourites.h"
+#include "update/DesktopInstall.h"
 #include "core/SafeFile.h"
 #include "platform/CFPreferences.h"
 #include "platform/Dialogs.h"
@@ -16,16 +19,20 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMutex>
+#include <QProcess>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -162,6 +169,33 @@ QString existingAncestor(QString path)
     return path;
 }
 
+bool present(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A copy inside a build folder is the developer's: it is never moved away.
+bool insideBuildFolder(const QString &folder)
+{
+    for (QDir dir(QFileInfo(folder).absolutePath());; ) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("CMakeCache.txt"))))
+            return true;
+        if (!dir.cdUp())
+            return false;
+    }
+}
+
+// File and process work goes off the GUI thread; the event loop turns meanwhile.
+void inBackground(const std::function<void()> &work)
+{
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+}
 
 } // namespace
 
@@ -181,12 +215,12 @@ QString Movanto::kUpdateExplaination() { return text("kUpdateExplaination"); }
 QString Movanto::kUpdateMessage() { return text("kUpdateMessage"); }
 QString Movanto::kCaptionAddToDock() { return text("kCaptionAddToDock"); }
 
-Movanto::Movanto(Version running, const QString &executable, const QString &applications)
-    : QDialog(nullptr), applicationsFolder(applications.isEmpty() ? UserFolders::applications() : applications),
-      m_running(running)
+Movanto::Movanto(Version running, const QString &executablePath, const QString &installPrefix)
+    : QDialog(nullptr), executable(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath),
+      prefix(installPrefix.isEmpty() ? DesktopInstall::userPrefix() : installPrefix),
+      applicationsFolder(DesktopInstall(executable, prefix).libFolder()), m_running(running)
 {
-    const QString exe = executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;
-    const QString folder = QFileInfo(exe).absolutePath();
+    const QString folder = QFileInfo(executable).absolutePath();
     const BundleFacts facts = bundleFacts(folder);
     if (!facts.found) {
         debugLine("Movanto: Unable to get the main application bundle.");
@@ -282,7 +316,8 @@ void Movanto::fitToTexts()
     AddToDockCheck->setGeometry(kAddToDockCheck.left, checkTop, kAddToDockCheck.width,
                                 std::max(kAddToDockCheck.height,
                                          wrappedHeight(AddToDockCheck, AddToDockCheck->text(), kAddToDockCheck.width - 24)));
-    const int buttonTop = AddToDockCheck->y() + AddToDockCheck->height() + 14;
+    // Without the box the buttons take its row.
+    const int buttonTop = AddToDockCheck->isHidden() ? checkTop : AddToDockCheck->y() + AddToDockCheck->height() + 14;
     const QFontMetrics m(AlternateActionButton->font());
     const auto widthOf = [&m](const QPushButton *b) { return m.horizontalAdvance(b->text()) + 40; };
     const int actionWidth = widthOf(ActionButton);
@@ -300,7 +335,8 @@ void Movanto::fitToTexts()
 
 QString Movanto::AppInAppsFolder() const
 {
-    return QDir(applicationsFolder).filePath(QFileInfo(thisApp).fileName());
+    // The install rules give the folder its name, whatever the running one's.
+    return DesktopInstall(executable, prefix).appFolder();
 }
 
 Movanto::InstalledVersion Movanto::reduceVersion(const QString &bundleVersion)
@@ -402,6 +438,8 @@ bool Movanto::Check()
         return false;
     if (CFPreferences::value(CreateVersionKey(), ApplicationIdentifier).isValid())
         return false;
+    // A short question to gsettings, asked before anything is on the screen.
+    AddToDockCheck->setVisible(favouritesAvailable());
     setOfferTexts(state);
     exec();
     return rValue;
@@ -448,22 +486,26 @@ void Movanto::ActionButton_Action()
 {
     if (InAppsFolder() != 2) {
         hide();
-        // A cancelled installation is no reason to quit: the start goes on.
+        // A cancelled or failed installation is no reason to quit: the start goes on.
         if (!Install()) {
             done(QDialog::Rejected);
             return;
         }
-        if (AddToDockCheck->isChecked()) {
+        if (!AddToDockCheck->isHidden() && AddToDockCheck->isChecked()) {
             QCoreApplication::processEvents();
-            AddToDock();
+            if (!AddToDock()) {
+                done(QDialog::Rejected);
+                return;
+            }
         }
     }
     RunAppleScript(QStringLiteral("tell application ") + q(QStringLiteral("Finder")) + QStringLiteral(" to open file ")
                    + q(scriptString(colonPath(AppInAppsFolder()))));
-    // This run ends only for the copy that was opened in its place; a script
-    // that did not run opened nothing, and quitting would leave the user with nothing.
-    rValue = m_lastScriptRan;
-    done(QDialog::Accepted);
+    // This run ends only when the installed copy runs in its place.
+    rValue = startInstalledCopy();
+    if (rValue && m_trashRunningCopy)
+        trashRunningCopy();
+    done(rValue ? QDialog::Accepted : QDialog::Rejected);
 }
 
 // ---- the script and the Dock
@@ -495,18 +537,35 @@ bool Movanto::Install()
     const QString eol = QStringLiteral("\n");
     const QString appName = scriptString(QFileInfo(thisApp).fileName());
     const QString apps = QStringLiteral(" of folder ") + q(QStringLiteral("Applications")) + QStringLiteral(" of startup disk");
+    const QString toTrash = eol + QStringLiteral("move file ") + q(appName) + apps + QStringLiteral(" to trash");
     QString script = QStringLiteral("\nTell Application ") + q(QStringLiteral("Finder"));
 
-    const QFileInfo item(AppInAppsFolder());
-    if (item.exists() || item.isSymLink()) {
+    DesktopInstall job(executable, prefix);
+    const QString item = job.appFolder();
+    const bool ours = job.holdsOwnInstall();
+    // Files of another package stop it before anything is asked or changed;
+    // an item of the folder's name that is not ours is moved away first.
+    const QStringList inTheWay = job.conflicts(present(item) && !ours ? item : QString());
+    if (!inTheWay.isEmpty()) {
+        showFailure(withName(QStringLiteral("\"<applicationName>\" could not be installed.")),
+                    QStringLiteral("These files are in the way and were not put there by an installation of %1; nothing was "
+                                   "changed:\n%2").arg(ApplicationName, inTheWay.join(u'\n')));
+        return false;
+    }
+    enum class Aside { None, Trash, Desktop } aside = Aside::None;
+    if (present(item)) {
         const int state = InAppsFolder();
         // A newer copy is never replaced.
         if (state == 2)
             return false;
-        // Only an older copy of this same application, which the user chose to
-        // update, goes without a question; anything else of that name is asked about.
-        if (state == 1) {
-            script += eol + QStringLiteral("move file ") + q(appName) + apps + QStringLiteral(" to trash");
+        if (ours) {
+            // An earlier install of ours is replaced by its manifest, as the install script does.
+            script += toTrash;
+        } else if (state == 1) {
+            // Only an older copy of this same application goes without a
+            // question; anything else of that name is asked about.
+            script += toTrash;
+            aside = Aside::Trash;
         } else {
             MessageDialogRequest question;
             question.message = FillPlaceholders(kDuplicateFile(), {{QStringLiteral("<AppFileName>"), QFileInfo(thisApp).fileName()}});
@@ -516,10 +575,12 @@ bool Movanto::Install()
             question.icon = 1;
             switch (Dialogs::showMessage(question).button) {
             case DialogButton::Alternate:
-                script += eol + QStringLiteral("move file ") + q(appName) + apps + QStringLiteral(" to trash");
+                script += toTrash;
+                aside = Aside::Trash;
                 break;
             case DialogButton::Action:
                 script += eol + QStringLiteral("move file ") + q(appName) + apps + QStringLiteral(" to Desktop");
+                aside = Aside::Desktop;
                 break;
             case DialogButton::Cancel:
                 return false;
@@ -531,16 +592,37 @@ bool Movanto::Install()
     const QStorageInfo running(thisApp);
     const QStorageInfo target(existingAncestor(applicationsFolder));
     // A copy running from another volume (a mounted image) stays where it is.
-    if (running.isValid() && target.isValid() && running.rootPath() == target.rootPath())
+    const bool sameVolume = running.isValid() && target.isValid() && running.rootPath() == target.rootPath();
+    if (sameVolume)
         script += eol + QStringLiteral("move file ") + q(scriptString(colonPath(thisApp))) + QStringLiteral(" to trash");
     script += eol + QStringLiteral("end tell") + eol;
     RunAppleScript(script);
+
+    QString failure;
+    if (aside == Aside::Trash) {
+        FolderItem moving(item);
+        FolderitemExtensions::MoveToTrash(moving);
+        if (moving.lastErrorCode() != FolderItem::NoError)
+            failure = QStringLiteral("\"%1\" could not be moved to the Trash (error %2).").arg(item).arg(moving.lastErrorCode());
+    } else if (aside == Aside::Desktop) {
+        const QString desktop = UserFolders::desktop();
+        QString why;
+        if (!QDir().mkpath(desktop) || !SafeFile::renameNoReplace(item, QDir(desktop).filePath(QFileInfo(item).fileName()), &why))
+            failure = QStringLiteral("\"%1\" could not be moved to the Desktop. %2").arg(item, why);
+    }
+    if (failure.isEmpty())
+        inBackground([&failure, &job] { failure = job.install(); });
+    if (!failure.isEmpty()) {
+        showFailure(withName(QStringLiteral("\"<applicationName>\" could not be installed.")),
+                    failure);
+        return false;
+    }
+    m_trashRunningCopy = sameVolume && !insideBuildFolder(thisApp);
     return true;
 }
 
 QString Movanto::RunAppleScript(const QString &script)
 {
-    m_lastScriptRan = false;
     {
         QMutexLocker lock(&g_scriptsLock);
         g_scripts.append(script);
@@ -553,30 +635,85 @@ QString Movanto::RunAppleScript(const QString &script)
         SystemLog::write(QStringLiteral("Movanto cannot create the AppleScript file to process"));
         return {};
     }
-    m_lastScriptRan = ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {file});
+    ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {file});
     return {};
 }
 
-void Movanto::AddToDock()
+bool Movanto::AddToDock()
 {
     if (thisApp.isEmpty())
-        return;
+        return true;
     const QString path = AppInAppsFolder();
     QFile dock(QDir(UserFolders::preferences()).filePath(QLatin1String(kDockPreferences)));
-    if (dock.open(QIODevice::ReadOnly)) {
-        const QByteArray content = dock.read(kMostDockBytes).toLower();
-        if (content.contains(path.toUtf8().toLower()))
-            return;
+    bool listed = false;
+    if (dock.open(QIODevice::ReadOnly))
+        listed = dock.read(kMostDockBytes).toLower().contains(path.toUtf8().toLower());
+    if (!listed) {
+        const QString tell = QStringLiteral("Tell Application ") + q(QStringLiteral("Dock"));
+        ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {QStringLiteral("-e"), tell + QStringLiteral(" to quit")});
+        ScriptRecorder::record(QStringLiteral("defaults"),
+                               {QStringLiteral("write"), QStringLiteral("com.apple.dock"), QStringLiteral("persistent-apps"),
+                                QStringLiteral("-array-add"),
+                                QStringLiteral("<dict><key>tile-data</key><dict><key>file-data</key><dict><key>_CFURLString</key><string>")
+                                    + xmlEscaped(path)
+                                    + QStringLiteral("</string><key>_CFURLStringType</key><integer>0</integer></dict></dict></dict>")});
+        ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {QStringLiteral("-e"), tell + QStringLiteral(" to activate")});
     }
-    const QString tell = QStringLiteral("Tell Application ") + q(QStringLiteral("Dock"));
-    ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {QStringLiteral("-e"), tell + QStringLiteral(" to quit")});
-    ScriptRecorder::record(QStringLiteral("defaults"),
-                           {QStringLiteral("write"), QStringLiteral("com.apple.dock"), QStringLiteral("persistent-apps"),
-                            QStringLiteral("-array-add"),
-                            QStringLiteral("<dict><key>tile-data</key><dict><key>file-data</key><dict><key>_CFURLString</key><string>")
-                                + xmlEscaped(path)
-                                + QStringLiteral("</string><key>_CFURLStringType</key><integer>0</integer></dict></dict></dict>")});
-    ScriptRecorder::record(QStringLiteral("/usr/bin/osascript"), {QStringLiteral("-e"), tell + QStringLiteral(" to activate")});
+    QString failure;
+    inBackground([&failure] { failure = DesktopFavourites::add(QLatin1String(DesktopInstall::kDesktopId) + QLatin1String(".desktop")); });
+    if (failure.isEmpty())
+        return true;
+    showFailure(withName(QStringLiteral("\"<applicationName>\" was installed but could not be added to the favourites.")),
+                failure);
+    return false;
+}
+
+bool Movanto::favouritesAvailable()
+{
+    return DesktopFavourites::available();
+}
+
+bool Movanto::startInstalledCopy()
+{
+    const QString program = DesktopInstall(executable, prefix).installedExecutable();
+    const QString message = withName(QStringLiteral("The installed copy of \"<applicationName>\" could not be started."));
+    if (!QFileInfo(program).isExecutable()) {
+        showFailure(message, QStringLiteral("\"%1\" is not there or cannot be run.").arg(program));
+        return false;
+    }
+    if (beforeStartingInstalledCopy)
+        beforeStartingInstalledCopy();
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, {}, UserFolders::home(), &pid)) {
+        showFailure(message, QStringLiteral("\"%1\" could not be started.").arg(program));
+        return false;
+    }
+    qInfo().noquote() << "Movanto started the installed copy" << program << "as process" << pid;
+    return true;
+}
+
+void Movanto::trashRunningCopy()
+{
+    FolderItem moving(thisApp);
+    FolderitemExtensions::MoveToTrash(moving);
+    if (moving.lastErrorCode() != FolderItem::NoError)
+        showFailure(withName(QStringLiteral("The copy of \"<applicationName>\" you started could not be moved to the Trash.")),
+                    QStringLiteral("\"%1\" stays where it is (error %2).").arg(thisApp).arg(moving.lastErrorCode()));
+}
+
+QString Movanto::withName(const QString &text) const
+{
+    return FillPlaceholders(text, {{QStringLiteral("<applicationName>"), ApplicationName}});
+}
+
+void Movanto::showFailure(const QString &message, const QString &reason)
+{
+    qWarning().noquote() << "Movanto:" << message << reason;
+    MessageDialogRequest alert;
+    alert.message = message;
+    alert.explanation = reason;
+    alert.icon = 1;
+    Dialogs::showMessage(alert);
 }
 
 QStringList Movanto::recordedScripts()

@@ -4,15 +4,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
 // The installer's offer at start-up: to install the running application folder
-// into the user's Applications folder, to update an older copy there, or to
-// use a newer copy there instead. "Don't Ask Again" silences the offer for the
-// running build. The Finder script and the Dock commands that would do the
-// work are built as exact texts and argument lists, logged, and run by nothing.
+// for the user where the install rules put it (~/.local/lib/glimmerlay, which
+// stands in for the Applications folder), to update an older copy there, or to
+// use a newer copy there instead; then the installed copy is started and this
+// run ends. "Don't Ask Again" silences the offer for the running build. The
+// Finder script and the Dock commands are still built as exact texts and
+// argument lists and logged; the work itself is done here (DesktopInstall,
+// DesktopFavourites).
 class Movanto : public QDialog {
     Q_OBJECT
 public:
@@ -32,15 +37,21 @@ public:
 
     // Gathers the facts of the running copy: the application folder is the
     // executable's folder when it holds an Info.plist (an application folder
-    // laid out like a bundle); a bare executable has none to offer.
-    explicit Movanto(Version running, const QString &executable = QString(), const QString &applicationsFolder = QString());
+    // laid out like a bundle); a bare executable has none to offer. The
+    // install goes under `prefix`, ~/.local unless given.
+    explicit Movanto(Version running, const QString &executable = QString(), const QString &prefix = QString());
     ~Movanto() override;
 
     QString ApplicationIdentifier;
     QString ApplicationName;
     QString thisApp;              // the running application folder; empty when not located
-    QString applicationsFolder;   // ~/Applications unless given
+    QString executable;           // the running executable
+    QString prefix;
+    QString applicationsFolder;   // <prefix>/lib/glimmerlay
     bool rValue = false;
+    // Called just before the installed copy starts: the running copy lets go
+    // of what the started one must have (its single-instance socket).
+    std::function<void()> beforeStartingInstalledCopy;
 
     // The start-up decision: shows the offer modally when there is one; true
     // when the application must quit now, the installed copy having been opened instead.
@@ -60,13 +71,20 @@ public:
     void ActionButton_Action();
     void AlternateActionButton_Action();
     void CancelButton_Action();
-    // Builds the installation script and hands it to RunAppleScript; false
-    // when the user cancelled or nothing may be installed.
+    // Builds and logs the installation script, then installs; false when the
+    // user cancelled, nothing may be installed, or it failed (the user was told).
     bool Install();
-    void AddToDock();
+    // Logs the Dock commands, then adds the launcher to the desktop's
+    // favourites; false when that failed (the user was told).
+    bool AddToDock();
     // Writes the script into a private temporary folder and logs the command
     // that would run it; nothing runs here, so the output is empty.
     QString RunAppleScript(const QString &script);
+    // Starts the installed copy in this one's place; false when it could not (the user was told).
+    bool startInstalledCopy();
+    // Whether the desktop has a list of favourites this program can write; the
+    // Dock check box is shown only then.
+    static bool favouritesAvailable();
 
     // Every script given to RunAppleScript in this process, oldest first.
     static QStringList recordedScripts();
@@ -112,6 +130,10 @@ private:
     void CreateControls();
     void fitToTexts();
 
+    QString withName(const QString &text) const;
+    void showFailure(const QString &message, const QString &reason);
+    void trashRunningCopy();
+
     Version m_running;
-    bool m_lastScriptRan = false;
+    bool m_trashRunningCopy = false;
 };

@@ -89,7 +89,7 @@ void UpdateCheck::onFinished()
     m_reply = nullptr;
     reply->deleteLater();
     if (m_tooLarge)
-        return fail(QStringLiteral("The update information is larger than 1 MB; it was not read."));
+        return fail(QStringLiteral("The update information is larger than 1 MB; it was not read."), true);
     const QString failure = UpdateNetwork::failureText(reply);
     if (!failure.isEmpty())
         return fail(failure);
@@ -101,31 +101,31 @@ void UpdateCheck::decide(const QByteArray &document)
 {
     const FeedParseResult parsed = parseUpdateFeed(document);
     if (!parsed.ok)
-        return fail(parsed.error);
+        return fail(parsed.error, true);
     const UpdateFeed &feed = parsed.feed;
     if (feed.forwards()) {
         const QUrl target(feed.forwardUrl().trimmed());
         if (++m_forwards > maxForwards)
-            return fail(QStringLiteral("The update information forwards too many times."));
+            return fail(QStringLiteral("The update information forwards too many times."), true);
         if (m_visited.contains(target))
-            return fail(QStringLiteral("The update information forwards in a loop."));
+            return fail(QStringLiteral("The update information forwards in a loop."), true);
         Q_EMIT forwarded(target.toString());
         fetch(target);
         return;
     }
     if (!feed.has(QStringLiteral("Name")))
-        return fail(QStringLiteral("The update information is not an update feed."));
+        return fail(QStringLiteral("The update information is not an update feed."), true);
     if (feed.name().isEmpty())
         return Q_EMIT noNewerVersion();
     if (!isNewerVersion(feed.version(), m_running))
         return Q_EMIT noNewerVersion();
     for (const char *key : {"Version", "Download_URL", "Release_Notes", "Release_Date"})
         if (!feed.has(QString::fromLatin1(key)))
-            return fail(QStringLiteral("The update information lacks \"%1\".").arg(QString::fromLatin1(key)));
+            return fail(QStringLiteral("The update information lacks \"%1\".").arg(QString::fromLatin1(key)), true);
     Q_EMIT newerVersionFound(feed);
 }
 
-void UpdateCheck::fail(const QString &text)
+void UpdateCheck::fail(const QString &text, bool unreadableFeed)
 {
-    Q_EMIT failed(text);
+    Q_EMIT failed(text, unreadableFeed);
 }

@@ -14,7 +14,8 @@ class QNetworkAccessManager;
 
 // Fetches the update feed and decides whether a newer version exists. One
 // check at a time; the outcome arrives later through exactly one of
-// newerVersionFound, noNewerVersion or failed.
+// newerVersionFound, noNewerVersion or failed; failed tells whether a feed
+// document came and was unreadable, or none came.
 // Only HTTPS goes out, plain HTTP only to this machine; certificate errors,
 // HTTP statuses other than 2xx, oversized and malformed feeds are failures.
 // Redirects and forwarding feeds are followed a bounded number of times, and
@@ -44,14 +45,14 @@ Q_SIGNALS:
     void forwarded(const QString &location);
     void newerVersionFound(const UpdateFeed &feed);
     void noNewerVersion();
-    void failed(const QString &text);
+    void failed(const QString &text, bool unreadableFeed);
 
 private:
     void fetch(const QUrl &url);
     void onReadyRead();
     void onFinished();
     void decide(const QByteArray &document);
-    void fail(const QString &text);
+    void fail(const QString &text, bool unreadableFeed = false);
 
     RunningVersion m_running;
     QNetworkAccessManager *m_network;

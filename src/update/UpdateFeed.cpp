@@ -49,6 +49,29 @@ bool readDictionary(QXmlStreamReader &xml, UpdateFeed &feed)
     return !xml.hasError();
 }
 
+// A document type line as property-list writers put it (a name and an
+// external identifier) is accepted; its DTD is never fetched. An internal
+// subset, which is where entities are declared, and any entity reference that
+// is left unresolved are refused: only the five predefined entities and
+// character references are read.
+bool declaresEntities(const QByteArray &document)
+{
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (!xml.entityDeclarations().isEmpty() || !xml.notationDeclarations().isEmpty() || xml.text().contains(u'['))
+                return true;
+            break;
+        case QXmlStreamReader::EntityReference:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 double versionAttribute(const QXmlStreamReader &xml)
 {
     const QStringView text = xml.attributes().value(QLatin1String("version"));
@@ -92,13 +115,14 @@ FeedParseResult parseUpdateFeed(const QByteArray &document)
         result.error = QStringLiteral("The update information is larger than 1 MB.");
         return result;
     }
-    QXmlStreamReader xml(cleanedDocument(document));
+    const QByteArray cleaned = cleanedDocument(document);
+    if (declaresEntities(cleaned)) {
+        result.error = QStringLiteral("The update information declares or uses entities, which is not accepted.");
+        return result;
+    }
+    QXmlStreamReader xml(cleaned);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD || xml.tokenType() == QXmlStreamReader::EntityReference) {
-            result.error = QStringLiteral("The update information declares a document type, which is not accepted.");
-            return result;
-        }
         if (xml.isStartElement())
             break;
     }
@@ -114,11 +138,8 @@ FeedParseResult parseUpdateFeed(const QByteArray &document)
         read = readDictionary(xml, result.feed);
     }
     // The rest of the document must be well-formed too.
-    while (read && !xml.atEnd()) {
+    while (read && !xml.atEnd())
         xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD || xml.tokenType() == QXmlStreamReader::EntityReference)
-            read = false;
-    }
     if (!read || xml.hasError()) {
         result.error = xml.hasError()
                            ? QStringLiteral("The update information is not readable XML (line %1).").arg(xml.lineNumber())

@@ -31,10 +31,11 @@ struct FeedParseResult {
 // Feeds are small; anything larger is refused unread.
 constexpr qint64 kMaxFeedBytes = 1024 * 1024;
 
-// Reads a feed document. The document is outside input: no DTD, no entities,
-// bounded by its own bytes. A property list must be version 1.0 or lower with
-// a dict first; any other root is read as the dictionary itself (version 1.1
-// or lower, none counting as 0).
+// Reads a feed document. The document is outside input: a document type line
+// is accepted but its DTD is never read, no entities, bounded by its own
+// bytes. A property list must be version 1.0 or lower with a dict first; any
+// other root is read as the dictionary itself (version 1.1 or lower, none
+// counting as 0).
 FeedParseResult parseUpdateFeed(const QByteArray &document);
 
 struct RunningVersion {

@@ -145,7 +145,14 @@ UpdateWindow::UpdateWindow(RunningVersion running, QWidget *parent)
     connect(m_check, &UpdateCheck::forwarded, this, [this](const QString &location) { m_fileLocation = location; });
     connect(m_check, &UpdateCheck::newerVersionFound, this, &UpdateWindow::showNewerVersion);
     connect(m_check, &UpdateCheck::noNewerVersion, this, &UpdateWindow::showNoNewerVersion);
-    connect(m_check, &UpdateCheck::failed, this, &UpdateWindow::UpdateError);
+    connect(m_check, &UpdateCheck::failed, this, [this](const QString &text, bool unreadableFeed) {
+        // An automatic check leaves no window behind for a feed it could not
+        // read, as for one that offers nothing; a network failure stays hidden.
+        if (unreadableFeed && m_silent)
+            close();
+        else
+            UpdateError(text);
+    });
 
     connect(m_download, &UpdateDownload::connectionEstablished, this,
             [this] { smallProgressMessage->setText(UPDATE_TEXT(kConnectionEstablished)); });

@@ -8,6 +8,7 @@
 #include "update/Movanto.h"
 #include "TestSupport.h"
 #include "../update/FeedServer.h"
+#include "../update/InstallTree.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -408,7 +410,7 @@ TEST(AppProcess, StartUpCheckOpensTheUpdateWindowWhenTheFeedIsNewer)
         engine.SavePreferences();
     }
     FeedServer server;
-    server.replies["/feed.xml"] = {200, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+    server.replies["/feed.xml"] = {200, kPlistHead + "<plist version=\"1.0\"><dict>"
                                         "<key>Name</key><string>Glimmerlay</string><key>Version</key><string>99.0.0</string>"
                                         "<key>Download_URL</key><string>https://example.org/g.dmg</string>"
                                         "<key>Release_Notes</key><string>Better.</string>"
@@ -469,4 +471,82 @@ TEST(AppProcess, BuiltApplicationFolderIsOfferedForInstallingAndNotNowGoesOn)
     }));
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForFinished());
+}
+
+TEST(AppProcess, InstallPutsTheBuiltFolderWhereTheInstallScriptDoesAndStartsTheInstalledCopy)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    QDir().mkpath(UserFolders::documents());
+    writeAcceptedPreferences();
+    const QString prefix = home.file(".local");
+    const QString installed = prefix + "/lib/glimmerlay/Glimmerlay.app/Glimmerlay";
+    const auto visible = [&](qint64 pid, const QString &name) {
+        return screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", name})
+            .out.split('\n', Qt::SkipEmptyParts);
+    };
+    {
+        AppRun run(QStringLiteral(GLM_APP_EXE), {}, screen.display(), true);
+        QStringList shown;
+        ASSERT_TRUE(waitFor([&] { return !(shown = visible(run.pid(), ".")).isEmpty(); }));
+        QThread::msleep(300);
+        screen.saveScreen(testOutputPath("app-install-offer.png"));
+        screen.xdotool({"windowfocus", "--sync", visible(run.pid(), ".").first()});
+        screen.xdotool({"key", "--clearmodifiers", "Return"});
+        // "Install": this run ends once the installed copy runs in its place.
+        ASSERT_TRUE(run.waitForFinished());
+        EXPECT_EQ(run.exitCode(), 0);
+    }
+    // The installed copy is a process of its own, and it offers nothing: its main window comes first.
+    qint64 second = 0;
+    // Ended whatever the outcome: it was started by the run above, not by the test.
+    const std::unique_ptr<qint64, void (*)(qint64 *)> endSecond(&second, [](qint64 *pid) {
+        if (*pid)
+            ::kill(pid_t(*pid), SIGTERM);
+    });
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs))
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == installed)
+                second = pid.toLongLong();
+        return second != 0;
+    }));
+    QString window;
+    EXPECT_TRUE(waitFor([&] {
+        const QStringList main = visible(second, "^Glimmerlay$");
+        window = main.value(0);
+        return !main.isEmpty();
+    }));
+    QThread::msleep(300);
+    EXPECT_EQ(visible(second, "."), QStringList{window});
+    screen.saveScreen(testOutputPath("app-installed-copy-started.png"));
+    ::kill(pid_t(second), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)); }));
+    second = 0;
+    // A copy in a build folder is not moved to the Trash.
+    EXPECT_TRUE(QFileInfo::exists(GLM_APP_EXE));
+
+    // The install script, from the same build into another home, makes the same files.
+    QTemporaryDir other;
+    QDir().mkpath(other.filePath(".local/share"));
+    QDir().mkpath(other.filePath(".local/state"));
+    const QString scriptPrefix = other.filePath(".local");
+    ASSERT_EQ(runInstallScript(GLM_SOURCE_DIR, {"--build-dir", GLM_BUILD_DIR, scriptPrefix}, other.path()), QString());
+    const auto installedParts = [](const QString &root) {
+        QMap<QString, QString> parts;
+        const QMap<QString, QString> tree = installTree(root);
+        for (auto it = tree.begin(); it != tree.end(); ++it)
+            for (const char *part : {"/bin", "/lib", "/share/applications", "/share/icons", "/share/mime"})
+                if (it.key() == part || it.key().startsWith(QString(part) + '/'))
+                    parts.insert(it.key(), it.value());
+        return parts;
+    };
+    const QMap<QString, QString> ours = installedParts(prefix), script = installedParts(scriptPrefix);
+    EXPECT_GT(script.size(), 30);
+    EXPECT_TRUE(script.contains("/share/mime/mime.cache") || !haveTool("update-mime-database"));
+    EXPECT_EQ(ours.keys(), script.keys());
+    for (auto it = script.begin(); it != script.end(); ++it)
+        EXPECT_EQ(ours.value(it.key()), it.value()) << qPrintable(it.key());
+    EXPECT_EQ(manifestLines(prefix), manifestLines(scriptPrefix));
 }

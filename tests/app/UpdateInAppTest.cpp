@@ -22,7 +22,7 @@ bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 
 QByteArray feed(const QByteArray &version)
 {
-    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Name</key><string>Glimmerlay</string>"
+    return kPlistHead + "<plist version=\"1.0\"><dict><key>Name</key><string>Glimmerlay</string>"
            "<key>Version</key><string>" + version + "</string><key>Download_URL</key><string>https://example.org/g.dmg</string>"
            "<key>Release_Notes</key><string>Notes</string><key>Release_Date</key><string>2026-01-02</string></dict></plist>";
 }

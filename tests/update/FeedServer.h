@@ -9,6 +9,11 @@
 
 #include <memory>
 
+// The head of a property list as property-list writers make it, document type line included.
+inline const QByteArray kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
 // A small HTTP server on 127.0.0.1 that answers each path with a fixed reply.
 class FeedServer : public QTcpServer {
 public:

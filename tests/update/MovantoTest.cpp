@@ -1,5 +1,7 @@
 #include "update/Movanto.h"
 
+#include "update/DesktopInstall.h"
+
 #include "platform/CFPreferences.h"
 #include "platform/ScriptRecorder.h"
 #include "platform/ScriptedDialogs.h"
@@ -14,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -25,11 +29,14 @@ namespace {
 constexpr Movanto::Version kRunning{3, 1, 5, 0};
 const QString kIdentifier = QStringLiteral("com.brightfen.Glimmerlay");
 
-// An application folder as the build lays it out: the executable beside its Info.plist.
+// An application folder as the build lays it out: the executable beside its
+// Info.plist and Resources. Its executable notes in the home folder that it was started.
 QString makeApp(const QString &folder, const QString &identifier, const QString &version)
 {
-    QDir().mkpath(folder);
-    writeFileBytes(folder + "/Glimmerlay", "#!/bin/false\n");
+    QDir().mkpath(folder + "/Resources/icons");
+    writeFileBytes(folder + "/Resources/icons/Glimmerlay-16.png", "png");
+    writeFileBytes(folder + "/Glimmerlay", "#!/bin/sh\necho \"$0\" >> \"$HOME/started.txt\"\n");
+    QFile::setPermissions(folder + "/Glimmerlay", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFileBytes(folder + "/Info.plist",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -39,11 +46,60 @@ QString makeApp(const QString &folder, const QString &identifier, const QString 
     return folder + "/Glimmerlay";
 }
 
+// Points gsettings at a scratch store (never the user's own) and, when asked,
+// at a schema that has the desktop's favourites.
+class ScratchSettings {
+public:
+    explicit ScratchSettings(bool withFavourites)
+    {
+        m_backend = qgetenv("GSETTINGS_BACKEND");
+        m_schemas = qgetenv("GSETTINGS_SCHEMA_DIR");
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        if (!withFavourites)
+            return;
+        writeFileBytes(m_dir.filePath("org.gnome.shell.gschema.xml"),
+                       "<schemalist><schema id=\"org.gnome.shell\" path=\"/org/gnome/shell/\">"
+                       "<key name=\"favorite-apps\" type=\"as\"><default>['org.example.Files.desktop']</default></key>"
+                       "</schema></schemalist>");
+        QProcess compile;
+        compile.start("glib-compile-schemas", {m_dir.path()});
+        m_ok = compile.waitForFinished(30000) && compile.exitCode() == 0;
+        qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(m_dir.path()));
+    }
+    ~ScratchSettings()
+    {
+        restore("GSETTINGS_BACKEND", m_backend);
+        restore("GSETTINGS_SCHEMA_DIR", m_schemas);
+    }
+    bool ok() const { return m_ok; }
+    static QString favourites()
+    {
+        QProcess get;
+        get.start("gsettings", {"get", "org.gnome.shell", "favorite-apps"});
+        get.waitForFinished(30000);
+        return QString::fromUtf8(get.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QTemporaryDir m_dir;
+    QByteArray m_backend, m_schemas;
+    bool m_ok = false;
+};
+
 struct MovantoTest : ::testing::Test {
     TempHome home;
+    ScratchSettings settings{false};
     ScriptedDialogs dialogs;
     ScopedDialogService scopedDialogs{&dialogs};
-    QString apps = home.file("Applications");
+    QString prefix = home.file("prefix");
+    QString apps = prefix + "/lib/glimmerlay";
     QString running = home.file("Downloads/Glimmerlay.app");
 
     void SetUp() override
@@ -53,7 +109,7 @@ struct MovantoTest : ::testing::Test {
         ScriptRecorder::clear();
         Movanto::clearRecordedScripts();
     }
-    Movanto *offer() { return new Movanto(kRunning, running + "/Glimmerlay", apps); }
+    Movanto *offer() { return new Movanto(kRunning, running + "/Glimmerlay", prefix); }
 
     // Runs the start-up check; `answer` acts on the dialog once it is up (after a picture of it).
     bool check(Movanto &m, const QString &picture, const std::function<void(Movanto &)> &answer, bool *shown = nullptr)
@@ -68,6 +124,13 @@ struct MovantoTest : ::testing::Test {
             answer(m);
         });
         return m.Check();
+    }
+    // The executables started so far, waiting a while for `count` of them.
+    QStringList started(int count) const
+    {
+        const QString file = home.file("started.txt");
+        QTest::qWaitFor([&] { return QString::fromUtf8(readFileBytes(file)).count('\n') >= count; }, 20000);
+        return QString::fromUtf8(readFileBytes(file)).split('\n', Qt::SkipEmptyParts);
     }
 
     QString colon(const QString &path) const { return Movanto::colonPath(path); }
@@ -149,7 +212,7 @@ TEST_F(MovantoTest, InstalledCopyStatesOfFixtureFolders)
         {"running inside the folder",
          [&](MovantoTest &t) { t.running = t.apps + "/Tools/Glimmerlay.app"; makeApp(t.running, kIdentifier, "3.1.5"); }, 3},
         {"folder named in other case",
-         [&](MovantoTest &t) { t.running = t.apps + "/Glimmerlay.app"; makeApp(t.running, kIdentifier, "3.1.5"); t.apps = t.apps.toLower(); }, 3},
+         [&](MovantoTest &t) { t.running = t.apps + "/Tools/Glimmerlay.app"; makeApp(t.running, kIdentifier, "3.1.5"); t.prefix = t.prefix.toLower(); }, 3},
         {"put in place by the desktop install",
          [&](MovantoTest &t) { t.running = t.home.file(".local/lib/glimmerlay/Glimmerlay.app"); makeApp(t.running, kIdentifier, "3.1.5"); }, 3},
         {"a sibling that begins alike",
@@ -162,11 +225,11 @@ TEST_F(MovantoTest, InstalledCopyStatesOfFixtureFolders)
         {"a link to an older copy",
          [&](MovantoTest &t) { makeApp(t.home.file("Old.app"), kIdentifier, "2.0"); QFile::link(t.home.file("Old.app"), installed); }, 1},
     };
-    const QString apps0 = apps, running0 = running;
+    const QString prefix0 = prefix, running0 = running;
     for (const Case &c : cases) {
-        QDir(home.file("Applications")).removeRecursively();
-        QDir().mkpath(home.file("Applications"));
-        apps = apps0;
+        QDir(prefix0).removeRecursively();
+        QDir().mkpath(apps);
+        prefix = prefix0;
         running = running0;
         c.arrange(*this);
         std::unique_ptr<Movanto> m(offer());
@@ -236,7 +299,7 @@ TEST_F(MovantoTest, DontAskAgainSilencesThisBuildOnly)
     }
     {
         // The next build asks again.
-        std::unique_ptr<Movanto> m(new Movanto({3, 1, 6, 0}, running + "/Glimmerlay", apps));
+        std::unique_ptr<Movanto> m(new Movanto({3, 1, 6, 0}, running + "/Glimmerlay", prefix));
         bool shown = false;
         check(*m, {}, [](Movanto &w) { w.CancelButton->click(); }, &shown);
         EXPECT_TRUE(shown);
@@ -245,9 +308,10 @@ TEST_F(MovantoTest, DontAskAgainSilencesThisBuildOnly)
     EXPECT_TRUE(ScriptRecorder::recent().isEmpty());
 }
 
-TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
+TEST_F(MovantoTest, AcceptingInstallsStartsTheInstalledCopyAndLogsTheScript)
 {
     const QString installed = apps + "/Glimmerlay.app";
+    const QString trash = home.file(".local/share/Trash/files");
     const QString trashLine = "move file \"Glimmerlay.app\" of folder \"Applications\" of startup disk to trash";
     const QString desktopLine = "move file \"Glimmerlay.app\" of folder \"Applications\" of startup disk to Desktop";
     struct Case {
@@ -256,23 +320,31 @@ TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
         std::optional<DialogButton> question;   // the answer, when a question must come
         QString line2;
         bool installs;
-        bool opens;   // the installed copy is opened in this run's place
+        bool starts;            // the installed copy is started in this run's place
+        const char *setAside;   // where the item of that name went: "Trash", "Desktop" or nowhere
     };
     const Case cases[] = {
-        {"nothing there", [] {}, std::nullopt, "", true, true},
-        {"an older copy is replaced without a question", [&] { makeApp(installed, kIdentifier, "3.0.0"); }, std::nullopt, trashLine, true, true},
-        {"the same build is asked about", [&] { makeApp(installed, kIdentifier, "3.1.5"); }, DialogButton::Alternate, trashLine, true, true},
-        {"another application is asked about", [&] { makeApp(installed, "org.example.Other", "1.0"); }, DialogButton::Action, desktopLine, true, true},
-        {"a file: Replace", [&] { writeFileBytes(installed, "x"); }, DialogButton::Alternate, trashLine, true, true},
-        {"a file: Move To Desktop", [&] { writeFileBytes(installed, "x"); }, DialogButton::Action, desktopLine, true, true},
-        {"a file: Cancel cancels", [&] { writeFileBytes(installed, "x"); }, DialogButton::Cancel, "", false, false},
-        {"a newer copy is opened, never replaced", [&] { makeApp(installed, kIdentifier, "4.0.0"); }, std::nullopt, "", false, true},
+        {"nothing there", [] {}, std::nullopt, "", true, true, ""},
+        {"an older copy is replaced without a question", [&] { makeApp(installed, kIdentifier, "3.0.0"); }, std::nullopt, trashLine, true, true, "Trash"},
+        {"the same build is asked about", [&] { makeApp(installed, kIdentifier, "3.1.5"); }, DialogButton::Alternate, trashLine, true, true, "Trash"},
+        {"another application is asked about", [&] { makeApp(installed, "org.example.Other", "1.0"); }, DialogButton::Action, desktopLine, true, true, "Desktop"},
+        {"a file: Replace", [&] { writeFileBytes(installed, "x"); }, DialogButton::Alternate, trashLine, true, true, "Trash"},
+        {"a file: Move To Desktop", [&] { writeFileBytes(installed, "x"); }, DialogButton::Action, desktopLine, true, true, "Desktop"},
+        {"a file: Cancel cancels", [&] { writeFileBytes(installed, "x"); }, DialogButton::Cancel, "", false, false, ""},
+        {"a newer copy is started, never replaced", [&] { makeApp(installed, kIdentifier, "4.0.0"); }, std::nullopt, "", false, true, ""},
+        {"an earlier install of ours is replaced by its manifest",
+         [&] { ASSERT_EQ(DesktopInstall(makeApp(home.file("Old/Glimmerlay.app"), kIdentifier, "3.1.5"), prefix).install(), ""); },
+         std::nullopt, trashLine, true, true, ""},
     };
     for (const Case &c : cases) {
-        QDir(apps).removeRecursively();
-        QFile::remove(installed);
+        QDir(prefix).removeRecursively();
+        QDir(home.file(".local/share/Trash")).removeRecursively();
+        QDir(home.file("Desktop")).removeRecursively();
+        QFile::remove(home.file("started.txt"));
         QDir().mkpath(apps);
+        makeApp(running, kIdentifier, "3.1.5");
         c.arrange();
+        const QByteArray before = readFileBytes(installed + "/Info.plist");
         Movanto::clearRecordedScripts();
         ScriptRecorder::clear();
         const int asked = dialogs.count();
@@ -280,8 +352,7 @@ TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
             dialogs.press(*c.question);
         std::unique_ptr<Movanto> m(offer());
         const bool quit = check(*m, {}, [](Movanto &w) { QTest::keyClick(&w, Qt::Key_Return); });
-        // The scripts are run by nothing here: nothing was opened, so this run goes on.
-        EXPECT_FALSE(quit) << c.what;
+        EXPECT_EQ(quit, c.starts) << c.what;
         EXPECT_EQ(dialogs.count() - asked, c.question ? 1 : 0) << c.what;
         if (c.question) {
             EXPECT_EQ(dialogs.last().message,
@@ -289,40 +360,105 @@ TEST_F(MovantoTest, AcceptingLogsTheInstallationScriptAndRunsNothing)
                       "replace that file or move to the desktop?");
             EXPECT_EQ(ScriptedDialogs::visibleCaptions(dialogs.last()), (QStringList{"Move To Desktop", "Cancel", "Replace"}));
         }
+        // The scripts are still composed and logged, each handed over as a file argument.
         QStringList expected;
         if (c.installs)
             expected << installScript(c.line2);
-        if (c.opens)
+        if (c.starts)
             expected << openScript();
         EXPECT_EQ(Movanto::recordedScripts(), expected) << c.what;
-        // Each script is handed over as a file argument, never as a shell string.
         const QList<ScriptRecorder::Command> commands = ScriptRecorder::recent();
         ASSERT_EQ(commands.size(), expected.size()) << c.what;
         for (const ScriptRecorder::Command &command : commands) {
             EXPECT_EQ(command.program, "/usr/bin/osascript");
             ASSERT_EQ(command.arguments.size(), 1);
             EXPECT_TRUE(command.arguments[0].endsWith("/MovantoAppleScript.txt"));
-            EXPECT_FALSE(command.arguments[0].startsWith(QDir::tempPath() + "/MovantoAppleScript")) << "a private folder";
             EXPECT_FALSE(QFile::exists(command.arguments[0]));
         }
-        // Nothing was moved or copied.
-        EXPECT_TRUE(QFile::exists(running + "/Info.plist"));
+        // The work itself is done.
+        if (c.installs) {
+            EXPECT_EQ(readFileBytes(installed + "/Info.plist"), readFileBytes(home.file(".local/share/Trash/files/" + QString(*c.setAside == 'T' ? "Glimmerlay-1.app" : "Glimmerlay.app") + "/Info.plist")))
+                << c.what << ": the running copy, now in the Trash";
+            EXPECT_TRUE(QFileInfo(prefix + "/bin/glimmerlay").isSymLink()) << c.what;
+            EXPECT_TRUE(QFileInfo::exists(apps + "/install-manifest.txt")) << c.what;
+        } else {
+            EXPECT_EQ(readFileBytes(installed + "/Info.plist"), before) << c.what;
+        }
+        EXPECT_EQ(QFileInfo::exists(running), !c.installs) << c.what;
+        if (*c.setAside)
+            EXPECT_TRUE(QFileInfo::exists(home.file(*c.setAside == 'T' ? ".local/share/Trash/files/Glimmerlay.app" : "Desktop/Glimmerlay.app"))) << c.what;
+        EXPECT_EQ(started(c.starts ? 1 : 0), c.starts ? QStringList{installed + "/Glimmerlay"} : QStringList()) << c.what;
     }
 }
 
-TEST_F(MovantoTest, DockEntryIsAddedOnceAsArgumentLists)
+TEST_F(MovantoTest, AFailureIsShownAndTheStartGoesOn)
 {
+    // Another package's launcher is in the way.
+    const QString launcher = prefix + "/share/applications/com.brightfen.Glimmerlay.desktop";
+    QDir().mkpath(QFileInfo(launcher).absolutePath());
+    writeFileBytes(launcher, "[Desktop Entry]\n");
+    std::unique_ptr<Movanto> m(offer());
+    EXPECT_FALSE(check(*m, {}, [](Movanto &w) { w.ActionButton->click(); }));
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().message, "\"Glimmerlay\" could not be installed.");
+    EXPECT_TRUE(dialogs.last().explanation.contains(launcher)) << dialogs.last().explanation.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(apps + "/Glimmerlay.app"));
+    EXPECT_TRUE(QFileInfo::exists(running + "/Glimmerlay"));
+    EXPECT_TRUE(started(0).isEmpty());
+}
+
+TEST_F(MovantoTest, ACopyInABuildFolderStaysWhereItIs)
+{
+    writeFileBytes(home.file("CMakeCache.txt"), "");
+    std::unique_ptr<Movanto> m(offer());
+    bool released = false;
+    m->beforeStartingInstalledCopy = [&] { released = true; };
+    EXPECT_TRUE(check(*m, {}, [](Movanto &w) { w.ActionButton->click(); }));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(started(1), QStringList{apps + "/Glimmerlay.app/Glimmerlay"});
+    EXPECT_TRUE(QFileInfo::exists(running + "/Glimmerlay"));
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(MovantoTest, DockBoxAddsTheLauncherToTheFavouritesOnceWhereTheDesktopHasThem)
+{
+    if (!haveTool("gsettings") || !haveTool("glib-compile-schemas"))
+        GTEST_SKIP() << "needs gsettings and glib-compile-schemas";
+    {
+        // No list of favourites: no box.
+        QTemporaryDir noSchemas;
+        const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(noSchemas.path()));
+        std::unique_ptr<Movanto> m(offer());
+        bool shown = false;
+        check(*m, "install-without-favourites", [](Movanto &w) {
+            EXPECT_TRUE(w.AddToDockCheck->isHidden());
+            EXPECT_EQ(w.CancelButton->y(), w.AddToDockCheck->y());
+            w.CancelButton->click();
+        }, &shown);
+        EXPECT_TRUE(shown);
+        if (dataDirs.isNull())
+            qunsetenv("XDG_DATA_DIRS");
+        else
+            qputenv("XDG_DATA_DIRS", dataDirs);
+    }
+    ScratchSettings favourites(true);
+    ASSERT_TRUE(favourites.ok());
     const QString installed = apps + "/Glimmerlay.app";
     for (const bool listed : {false, true}) {
         ScriptRecorder::clear();
         QDir().mkpath(UserFolders::preferences());
         writeFileBytes(UserFolders::preferences() + "/com.apple.dock.plist",
                        listed ? "<string>" + installed.toUpper().toUtf8() + "/</string>" : QByteArray("<dict/>"));
+        makeApp(running, kIdentifier, "3.1.5");
         std::unique_ptr<Movanto> m(offer());
-        check(*m, listed ? QString() : "install-with-dock", [](Movanto &w) {
+        EXPECT_TRUE(check(*m, listed ? QString() : "install-with-dock", [](Movanto &w) {
+            EXPECT_FALSE(w.AddToDockCheck->isHidden());
             w.AddToDockCheck->click();
             w.ActionButton->click();
-        });
+        }));
+        // Listed once, after what was there.
+        EXPECT_EQ(ScratchSettings::favourites(), "['org.example.Files.desktop', 'com.brightfen.Glimmerlay.desktop']");
         QList<ScriptRecorder::Command> dock;
         for (const ScriptRecorder::Command &c : ScriptRecorder::recent())
             if (!c.arguments.value(0).endsWith("MovantoAppleScript.txt"))
@@ -341,6 +477,7 @@ TEST_F(MovantoTest, DockEntryIsAddedOnceAsArgumentLists)
                                    + "</string><key>_CFURLStringType</key><integer>0</integer></dict></dict></dict>"}));
         EXPECT_EQ(dock[2].arguments, (QStringList{"-e", "Tell Application \"Dock\" to activate"}));
     }
+    EXPECT_EQ(started(2).size(), 2);
 }
 
 TEST(MovantoScripts, NamesStandQuotedInTheScript)

@@ -13,7 +13,7 @@ namespace {
 
 QByteArray feed(const QByteArray &entries)
 {
-    return "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
+    return kPlistHead + "<plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
 }
 
 QByteArray newerFeed(const QByteArray &version = "3.2.0")

@@ -1,12 +1,14 @@
 #include "update/UpdateFeed.h"
 
+#include "FeedServer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 QByteArray plist(const QByteArray &entries, const QByteArray &version = "1.0")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"" + version + "\"><dict>" + entries + "</dict></plist>";
+    return kPlistHead + "<plist version=\"" + version + "\"><dict>" + entries + "</dict></plist>";
 }
 
 TEST(UpdateFeed, ReadsKeysOfAPropertyList)
@@ -45,7 +47,16 @@ TEST(UpdateFeed, DocumentKinds)
         {"not XML", "HTTP error 500", false, false},
         {"truncated", plist("<key>Name</key><string>G</string>").left(60), false, false},
         {"empty", "", false, false},
-        {"doctype refused", "<!DOCTYPE plist [<!ENTITY x \"Glimmerlay\">]><plist version=\"1.0\"><dict><key>Name</key><string>&x;</string></dict></plist>", false, false},
+        {"no document type line", "<plist version=\"1.0\"><dict><key>Name</key><string>G</string></dict></plist>", true, true},
+        {"document type of an older writer",
+         "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"
+         "<plist version=\"1.0\"><dict><key>Name</key><string>G &amp; &#72;</string></dict></plist>", true, true},
+        {"entity declared inside", "<!DOCTYPE plist [<!ENTITY x \"Glimmerlay\">]><plist version=\"1.0\"><dict><key>Name</key><string>&x;</string></dict></plist>", false, false},
+        {"internal subset without entities", "<!DOCTYPE plist [<!ELEMENT plist ANY>]><plist version=\"1.0\"><dict><key>Name</key><string>G</string></dict></plist>", false, false},
+        {"entity the external DTD would declare", plist("<key>Name</key><string>&x;</string>"), false, false},
+        {"entity of a local file",
+         "<!DOCTYPE plist SYSTEM \"file:///etc/passwd\"><plist version=\"1.0\"><dict><key>Name</key><string>&x;</string></dict></plist>", false, false},
+        {"entity reference after the root", plist("<key>Name</key><string>G</string>") + "&x;", false, false},
         {"garbage after the root", plist("<key>Name</key><string>G</string>") + "<extra>", false, false},
     };
     for (const Case &c : cases) {

@@ -31,7 +31,7 @@ namespace {
 
 QByteArray feed(const QByteArray &version, const QByteArray &download = "https://example.org/g.dmg")
 {
-    return "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>Name</key><string>Glimmerlay</string>"
+    return kPlistHead + "<plist version=\"1.0\"><dict><key>Name</key><string>Glimmerlay</string>"
            "<key>Version</key><string>" + version + "</string><key>Download_URL</key><string>" + download
            + "</string><key>Release_Notes</key><string>Faster batches.=0AMargins of 5 =3D 5 px.</string>"
              "<key>Release_Date</key><string>2026-03-04</string></dict></plist>";
@@ -263,6 +263,21 @@ TEST_F(UpdateWindowTest, SilentFailureKeepsTheWindowHiddenForTheNextCheck)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Message->text(), QString::fromUtf8(UpdateTexts::kErrorNoConnection));
     EXPECT_FALSE(window->pButt0->isEnabled());
+}
+
+TEST_F(UpdateWindowTest, SilentCheckOfAnUnreadableFeedLeavesNoWindow)
+{
+    server.replies["/broken.xml"] = {200, kPlistHead + "<plist version=\"1.0\"><dict><key>Name", {}};
+    server.replies["/page.html"] = {200, "<html><body>Welcome</body></html>", {}};
+    server.replies["/entity.xml"] = {200, kPlistHead + "<plist version=\"1.0\"><dict><key>Name</key><string>&x;</string></dict></plist>", {}};
+    server.replies["/lacking.xml"] = {200, kPlistHead + "<plist version=\"1.0\"><dict><key>Name</key><string>G</string>"
+                                           "<key>Version</key><string>9</string></dict></plist>", {}};
+    for (const QByteArray path : {"/broken.xml", "/page.html", "/entity.xml", "/lacking.xml"}) {
+        QPointer<UpdateWindow> w = new UpdateWindow(RunningVersion{3, 1, 3});
+        w->CheckForUpdate(server.url(path), true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 20000)) << path.constData();
+        delete w;
+    }
 }
 
 TEST_F(UpdateWindowTest, UnknownSizeShowsNoPercentage)
