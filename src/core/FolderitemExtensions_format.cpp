@@ -164,7 +164,8 @@ QString FolderitemExtensions::FileFormat(const FolderItem &item)
     requireItem(item, "FolderitemExtensions.FileFormat");
     DebugPoint dp("FolderitemExtensions", "FileFormat");
     QFile file(item.absolutePath());
-    if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: opening a pipe or a device can wait for ever.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return QStringLiteral("NILBINARYSTREAM");
     // Only these bytes are read, whatever the file's size.
     const QByteArray head = file.read(16);

@@ -336,6 +336,8 @@ private:
     pnlSegmentView *m_styleButtons = nullptr;
     WatermarkEditorControls::ProgressWheel *m_ca = nullptr;
     WatermarkEditorControls::OpenThread *m_openThread = nullptr;
+    // The input list as it was when the scan started, for the scan alone.
+    QStringList m_scanInputs;
     WatermarkEditorControls::UpdateThread *m_updateThread = nullptr;
     WatermarkEditorControls::Canvas *m_cVas = nullptr;
     // Edge locks: per control the edges that keep their distance to its

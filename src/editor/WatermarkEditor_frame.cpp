@@ -116,6 +116,8 @@ void WatermarkEditor::Event_dwOpen()
     // The scan counts from its start, so a close asked for before the thread
     // has run is refused like one while it runs.
     PreviewUpdate = true;
+    // The scan works on its own copy: the main window may replace the engine's list meanwhile.
+    m_scanInputs = engine()->inputFolderItem ? *engine()->inputFolderItem : QStringList();
     OpenThread()->start();
     updating(false);
 }

@@ -100,7 +100,7 @@ void WatermarkEditor::OpenThread_Run()
     // On OpenThread: the files are found here, the window is changed only on
     // its own thread.
     PreviewUpdate = true;
-    const QStringList items = *engine()->inputFolderItem;
+    const QStringList items = m_scanInputs;
     if (!items.isEmpty())
         postToWindow([this] { setPreviewStatus(tr("Scanning the input folder for images..."), true); });
 

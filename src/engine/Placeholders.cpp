@@ -92,9 +92,10 @@ QString Resolve(const QString &input, const PlaceholderSource &source)
             out += source.imageDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             i += kCreation.size();
         } else if (const QString key = tokenKey(text, i, u"<EXIF", 4); !key.isNull() && source.exif) {
-            const TiffDataCoreClass *store = source.exif->hasKey(key) ? source.exif
-                                           : (source.tiff && source.tiff->hasKey(key)) ? source.tiff
-                                                                                       : nullptr;
+            // A tag stored without a value counts as absent.
+            const TiffDataCoreClass *store = source.exif->ValueCount(key) > 0 ? source.exif
+                                           : (source.tiff && source.tiff->ValueCount(key) > 0) ? source.tiff
+                                                                                               : nullptr;
             if (store) {
                 out += FirstValueText(*store, key);
                 i += 5 + 4 + 1; // "<EXIF", the key, ">"
@@ -103,7 +104,7 @@ QString Resolve(const QString &input, const PlaceholderSource &source)
                 ++i;
             }
         } else if (const QString code = tokenKey(text, i, u"<IPTC", 3);
-                   !code.isNull() && source.iptc && source.iptc->hasKey(stripLeadingZeros(code))) {
+                   !code.isNull() && source.iptc && source.iptc->ValueCount(stripLeadingZeros(code)) > 0) {
             out += FirstValueText(*source.iptc, stripLeadingZeros(code));
             i += 5 + 3 + 1; // "<IPTC", the code, ">"
         } else {

@@ -61,8 +61,19 @@ void WatermarkingClass::Process()
 {
     if (isRunning())
         return;
+    m_runOptions = *this;
+    m_runOptions.inputFolderItem = std::make_shared<QStringList>(inputFolderItem ? *inputFolderItem : QStringList());
+    m_runSet = RunSet::copyOf(CurrentWatermark);
+    // Set here, not only on the engine's thread: the window's safety check
+    // stays off the engine's state from this moment.
+    Processing = true;
     Priority = 10;
     start(QThread::HighPriority);
+}
+
+EngineOptions &WatermarkingClass::options()
+{
+    return QThread::currentThread() == this ? m_runOptions : *this;
 }
 
 void WatermarkingClass::Kill()
@@ -95,6 +106,9 @@ void WatermarkingClass::AddFileIcon(const QString &, const Picture &) {}
 bool WatermarkingClass::SafeToProcess()
 {
     DebugPoint dp("WatermarkingClass", "SafeToProcess");
+    const bool onRun = QThread::currentThread() == this;
+    EngineOptions &o = options();
+    const bool haveSet = onRun ? bool(m_runSet) : bool(CurrentWatermark);
     ProcessMessage.clear();
     bool result = true;
     auto fail = [&](const char *key, const QString &text) {
@@ -102,43 +116,43 @@ bool WatermarkingClass::SafeToProcess()
         ProcessMessage = Localized(key, text);
     };
 
-    if (WatermarkUse && !CurrentWatermark)
+    if (o.WatermarkUse && !haveSet)
         fail("WatermarkingClass.kChooseWatermark", QStringLiteral("Please choose a watermark"));
-    if (!WatermarkUse && !ResizeUse && !ThumbnailUse && !IPTCEmbed && !SimplyConvert)
+    if (!o.WatermarkUse && !o.ResizeUse && !o.ThumbnailUse && !o.IPTCEmbed && !o.SimplyConvert)
         fail("WatermarkingClass.kChooseFunction", QStringLiteral("Please choose a function for Glimmerlay to perform"));
-    if (ResizeUse && ResizeWidth == 0)
+    if (o.ResizeUse && o.ResizeWidth == 0)
         fail("WatermarkingClass.kResizeWidth", QStringLiteral("Please specify the width to resize to"));
-    if (ResizeUse && ResizeHeight == 0)
+    if (o.ResizeUse && o.ResizeHeight == 0)
         fail("WatermarkingClass.kResizeHeight", QStringLiteral("Please specify the height to resize to"));
-    if (ReSampleUse && ReSampleResolution == 0)
+    if (o.ReSampleUse && o.ReSampleResolution == 0)
         fail("WatermarkingClass.kResolution", QStringLiteral("Please specify the resolution to resample to"));
-    if (ThumbnailUse && ThumbnailWidth == 0)
+    if (o.ThumbnailUse && o.ThumbnailWidth == 0)
         fail("WatermarkingClass.kThumbnailWidth", QStringLiteral("Please specify the width for the thumbnails"));
-    if (ThumbnailUse && ThumbnailHeight == 0)
+    if (o.ThumbnailUse && o.ThumbnailHeight == 0)
         fail("WatermarkingClass.kThumbnailHeight", QStringLiteral("Please specify the height for the thumbnails"));
-    if (ThumbnailUse && thumbnailOwnOutputFolderUse && outputfolderThumbnail.isEmpty())
+    if (o.ThumbnailUse && o.thumbnailOwnOutputFolderUse && o.outputfolderThumbnail.isEmpty())
         fail("WatermarkingClass.kThumbnailFolder", QStringLiteral("Please select thumbnail folder"));
 
-    QStringList &inputs = *inputFolderItem;
+    QStringList &inputs = *o.inputFolderItem;
     if (inputs.size() == 2 && inputs.first().isEmpty())
         inputs.removeFirst();
 
     if (result) {
         QString prefix;
-        if (AutoProcess) {
+        if (o.AutoProcess) {
             prefix = Localized("WatermarkingClass.kAutoProcessPrefix",
                                QStringLiteral("Auto Processing Enabled, drag files in to watermark them right away"))
                    + QStringLiteral(": ");
         } else if (inputs.isEmpty()) {
             fail("WatermarkingClass.kSpecifyInput", QStringLiteral("Please specify the \"Input\" images or folders"));
-        } else if (WatchInputFolder) {
+        } else if (o.WatchInputFolder) {
             prefix = Localized("WatermarkingClass.kWatchPrefix",
                                QStringLiteral("Drag or save files into the folders shown in the well to process, or "
                                               "drag folders into the well to set folders to watch."))
                    + QStringLiteral(" ");
         } else {
             prefix = Localized("WatermarkingClass.kClickPrefix", QStringLiteral("Click \"<caption>\" to "))
-                         .replace(QStringLiteral("<caption>"), StartButtonCaption);
+                         .replace(QStringLiteral("<caption>"), o.StartButtonCaption);
         }
         if (result) {
             struct Function {
@@ -148,12 +162,12 @@ bool WatermarkingClass::SafeToProcess()
                 const char *text;
             };
             const Function functions[] = {
-                {WatermarkUse, ", ", "WatermarkingClass.kFnWatermark", "watermark images"},
-                {SimplyConvert, ", ", "WatermarkingClass.kFnConvert", "simply convert file format"},
-                {ResizeUse, ", ", "WatermarkingClass.kFnResize", "resize images"},
-                {IPTCEmbed, " and ", "WatermarkingClass.kFnIPTC", "embedd IPTC"},
-                {ThumbnailUse, " and ", "WatermarkingClass.kFnThumbnails", "create thumbnails"},
-                {FilterUse, ", ", "WatermarkingClass.kFnFilters", "Filters enabled"},
+                {o.WatermarkUse, ", ", "WatermarkingClass.kFnWatermark", "watermark images"},
+                {o.SimplyConvert, ", ", "WatermarkingClass.kFnConvert", "simply convert file format"},
+                {o.ResizeUse, ", ", "WatermarkingClass.kFnResize", "resize images"},
+                {o.IPTCEmbed, " and ", "WatermarkingClass.kFnIPTC", "embedd IPTC"},
+                {o.ThumbnailUse, " and ", "WatermarkingClass.kFnThumbnails", "create thumbnails"},
+                {o.FilterUse, ", ", "WatermarkingClass.kFnFilters", "Filters enabled"},
             };
             QString list;
             for (const Function &f : functions) {
@@ -164,7 +178,7 @@ bool WatermarkingClass::SafeToProcess()
                 list += Localized(f.key, QString::fromLatin1(f.text));
             }
             ProcessMessage = prefix + list;
-            if (ThumbnailUse && thumbnailOwnOutputFolderUse)
+            if (o.ThumbnailUse && o.thumbnailOwnOutputFolderUse)
                 ProcessMessage += Localized("WatermarkingClass.kSeparateThumbnails",
                                             QStringLiteral(", thumbnails will be saved to a seperate folder"));
         }

@@ -21,14 +21,87 @@
 
 class WatermarkSetObject;
 using WatermarkSetPtr = std::shared_ptr<WatermarkSetObject>;
+class RunSet;
 class Dictionary;
 using DictionaryPtr = std::shared_ptr<Dictionary>;
+
+// Every option a batch run reads. The window writes them at any time; a run
+// works on a copy taken when it starts, so a change made meanwhile applies to
+// the next run.
+struct EngineOptions {
+    // ---- Run functions and picture options
+    bool ResizeUse = false;
+    int ResizeWidth = 640;
+    int ResizeHeight = 640;
+    int ResizeMode = 0;                 // 0 fits inside the box; anything else covers it
+    int ReSampleResolution = 0;
+    bool ReSampleUse = false;
+    bool WatermarkUse = true;
+    bool SimplyConvert = false;
+
+    // ---- Output
+    QString OutPutFileSuffix = QStringLiteral("wtmk");
+    bool CreateMacOSIcon = false;
+    int OutPutFileFormat = 0;           // 0 JPEG, 1 PICT, 2 Photoshop, 3 PNG, 4 TIFF
+    QString outputfolderMain;
+    bool FileNamesNumerateUse = false;
+    QString FileNamesNumeratePattern = QStringLiteral("image####");
+    int OutputJPEGQuality = 60;
+    QString OutputFilePrefix;
+
+    // ---- Thumbnails
+    bool ThumbnailUse = false;
+    int ThumbnailWidth = 100;
+    int ThumbnailHeight = 100;
+    QString ThumbnailExtension = QStringLiteral("thmb");
+    QString outputfolderThumbnail;
+    int ThumbnailFileFormat = 0;
+    bool thumbnailOwnOutputFolderUse = false;
+    int ThumbnailJPEGQuality = 40;
+
+    // ---- Input and modes
+    bool AutoProcess = false;
+    // Shared with the input well: the window assigns its own list object.
+    std::shared_ptr<QStringList> inputFolderItem = std::make_shared<QStringList>();
+    bool WatchInputFolder = false;
+
+    // ---- Filters
+    bool FilterGIFs = false;
+    bool FilterJPEGs = false;
+    bool FilterNameContains = false;
+    int FilterNameContainsPattern = 0;  // 0 at the start, 1 anywhere, 2 at the end
+    QString FilterNameContainsString;
+    bool FilterPICTs = false;
+    bool FilterPNGs = false;
+    bool FilterPSDs = false;
+    bool FilterSizeLargerThan = false;
+    int FilterSizeLargerThanPattern = 0;  // 0 bytes, 1 KB, 2 MB
+    double FilterSizeLargerThanSize = 0;
+    bool FilterSizeSmallerThan = false;
+    int FilterSizeSmallerThanPattern = 0;
+    double FilterSizeSmallerThanSize = 0;
+    bool FilterTIFFs = false;
+    bool FilterUse = false;
+    QString recentsearchstrings;
+    QString FilterKeyWord;
+    QString FilterComment;
+    bool FilterKeyWordUse = false;
+    bool FilterCommentUse = false;
+
+    // ---- Metadata options
+    bool disableIPTCcoping = false;
+    bool IPTCEmbed = false;
+    std::optional<IPTCDictionary> IPTCvalues;   // dataset number as text -> value text
+
+    // The start button's caption, quoted in the settings message.
+    QString StartButtonCaption = QStringLiteral("Start Processing");
+};
 
 // The batch engine: every processing preference as a plain property, the set
 // library and the set in use, and a batch run on a thread of its own. Windows
 // read and write the properties directly; the engine answers through its signals.
 // A file reference is its absolute path; an empty text is no file.
-class WatermarkingClass : public QThread {
+class WatermarkingClass : public QThread, public EngineOptions {
     Q_OBJECT
 
 public:
@@ -112,70 +185,6 @@ private:
 public:
     // ==== end of the preferences and library block
 
-    // ---- Run functions and picture options
-    bool ResizeUse = false;
-    int ResizeWidth = 640;
-    int ResizeHeight = 640;
-    int ResizeMode = 0;                 // 0 fits inside the box; anything else covers it
-    int ReSampleResolution = 0;
-    bool ReSampleUse = false;
-    bool WatermarkUse = true;
-    bool SimplyConvert = false;
-
-    // ---- Output
-    QString OutPutFileSuffix = QStringLiteral("wtmk");
-    bool CreateMacOSIcon = false;
-    int OutPutFileFormat = 0;           // 0 JPEG, 1 PICT, 2 Photoshop, 3 PNG, 4 TIFF
-    QString outputfolderMain;
-    bool FileNamesNumerateUse = false;
-    QString FileNamesNumeratePattern = QStringLiteral("image####");
-    int OutputJPEGQuality = 60;
-    QString OutputFilePrefix;
-
-    // ---- Thumbnails
-    bool ThumbnailUse = false;
-    int ThumbnailWidth = 100;
-    int ThumbnailHeight = 100;
-    QString ThumbnailExtension = QStringLiteral("thmb");
-    QString outputfolderThumbnail;
-    int ThumbnailFileFormat = 0;
-    bool thumbnailOwnOutputFolderUse = false;
-    int ThumbnailJPEGQuality = 40;
-
-    // ---- Input and modes
-    bool AutoProcess = false;
-    // Shared with the input well: the window assigns its own list object.
-    std::shared_ptr<QStringList> inputFolderItem = std::make_shared<QStringList>();
-    bool WatchInputFolder = false;
-
-    // ---- Filters
-    bool FilterGIFs = false;
-    bool FilterJPEGs = false;
-    bool FilterNameContains = false;
-    int FilterNameContainsPattern = 0;  // 0 at the start, 1 anywhere, 2 at the end
-    QString FilterNameContainsString;
-    bool FilterPICTs = false;
-    bool FilterPNGs = false;
-    bool FilterPSDs = false;
-    bool FilterSizeLargerThan = false;
-    int FilterSizeLargerThanPattern = 0;  // 0 bytes, 1 KB, 2 MB
-    double FilterSizeLargerThanSize = 0;
-    bool FilterSizeSmallerThan = false;
-    int FilterSizeSmallerThanPattern = 0;
-    double FilterSizeSmallerThanSize = 0;
-    bool FilterTIFFs = false;
-    bool FilterUse = false;
-    QString recentsearchstrings;
-    QString FilterKeyWord;
-    QString FilterComment;
-    bool FilterKeyWordUse = false;
-    bool FilterCommentUse = false;
-
-    // ---- Metadata options
-    bool disableIPTCcoping = false;
-    bool IPTCEmbed = false;
-    std::optional<IPTCDictionary> IPTCvalues;   // dataset number as text -> value text
-
     // ---- Set library
     WatermarkSetPtr CurrentWatermark;
     std::vector<WatermarkSetPtr> myWatermarkSets;
@@ -210,7 +219,8 @@ public:
 
     // ---- Methods
     // Starts a run on the engine's thread and returns at once; does nothing while
-    // a run is active.
+    // a run is active. The run works on the options and the set in use as they
+    // are at this call.
     void Process();
     // Asks the run to stop and waits until it has.
     void Kill();
@@ -218,14 +228,13 @@ public:
     void SubProcessFiles(const QString &item, QHash<QString, bool> &visited);
     QString SortFileName(const QString &folder, const QString &source, const QString &suffix, int format,
                          const QString &prefix);
+    // The target once the picture is written under its name; empty when nothing was saved.
     QString SavePicture(const QString &target, const Picture &image, int format, int quality, bool greyscale);
     QString MyBackupFolder();
     void WatermarkCreate(const WatermarkSetPtr &set);
     void WatermarkDump();
     Picture Watermarkstamp(Picture image, const WatermarkSetPtr &set, double scale);
     bool switchwatermarkset(const QString &identifier);
-    // The start button's caption, quoted in the settings message.
-    QString StartButtonCaption = QStringLiteral("Start Processing");
 
     // The run's file list (read-only outside the engine).
     QStringList filesToWorkWith() const;
@@ -254,6 +263,13 @@ private:
     int TempReplaceWithoutQuestion = 0;
     // The files of the run that must never be replaced or moved aside.
     QSet<QString> m_protectedInputs;
+
+    // The running batch's own copy of the options and of the set in use,
+    // taken by Process on the caller's thread.
+    EngineOptions m_runOptions;
+    std::shared_ptr<RunSet> m_runSet;
+    // The options in force: the run's copy on the engine's thread, the engine's own elsewhere.
+    EngineOptions &options();
 
     mutable QMutex m_filesMutex;
     QStringList FilesToWorkWith;

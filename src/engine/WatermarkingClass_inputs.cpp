@@ -37,7 +37,7 @@ void WatermarkingClass::SubProcessFiles(const QString &item, QHash<QString, bool
     const QFileInfo target(resolved);
 
     if (!target.isDir() && !info.isHidden()) {
-        if (!FilterUse || filterAccepts(resolved)) {
+        if (!options().FilterUse || filterAccepts(resolved)) {
             QMutexLocker lock(&m_filesMutex);
             FilesToWorkWith.append(resolved);
         }
@@ -54,6 +54,9 @@ void WatermarkingClass::SubProcessFiles(const QString &item, QHash<QString, bool
     const QFileInfoList entries = QDir(resolved).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
+        // Pipes, sockets and devices are no pictures, and opening one can wait for ever.
+        if (!entry.isDir() && !entry.isFile())
+            continue;
         SubProcessFiles(entry.absoluteFilePath(), visited);
         yieldCurrentThread();
     }
@@ -61,9 +64,10 @@ void WatermarkingClass::SubProcessFiles(const QString &item, QHash<QString, bool
 
 bool WatermarkingClass::filterAccepts(const QString &file)
 {
-    const bool anyFormat = FilterJPEGs || FilterGIFs || FilterTIFFs || FilterPNGs || FilterPSDs || FilterPICTs;
-    const int needed = int(anyFormat) + int(FilterSizeLargerThan) + int(FilterSizeSmallerThan)
-                     + int(FilterNameContains) + int(FilterKeyWordUse) + int(FilterCommentUse);
+    const EngineOptions &o = options();
+    const bool anyFormat = o.FilterJPEGs || o.FilterGIFs || o.FilterTIFFs || o.FilterPNGs || o.FilterPSDs || o.FilterPICTs;
+    const int needed = int(anyFormat) + int(o.FilterSizeLargerThan) + int(o.FilterSizeSmallerThan)
+                     + int(o.FilterNameContains) + int(o.FilterKeyWordUse) + int(o.FilterCommentUse);
     int passed = 0;
 
     if (anyFormat) {
@@ -72,8 +76,8 @@ bool WatermarkingClass::filterAccepts(const QString &file)
             const char *code;
             bool box;
         } boxes[] = {
-            {"JPG", FilterJPEGs}, {"GIF", FilterGIFs}, {"TIF", FilterTIFFs}, {"TIFF", FilterTIFFs},
-            {"PNG", FilterPNGs}, {"PSD", FilterPSDs}, {"PICT", FilterPICTs}, {"BMP", FilterPICTs},
+            {"JPG", o.FilterJPEGs}, {"GIF", o.FilterGIFs}, {"TIF", o.FilterTIFFs}, {"TIFF", o.FilterTIFFs},
+            {"PNG", o.FilterPNGs}, {"PSD", o.FilterPSDs}, {"PICT", o.FilterPICTs}, {"BMP", o.FilterPICTs},
         };
         for (const auto &b : boxes)
             if (code == QLatin1String(b.code) && b.box) {
@@ -83,16 +87,16 @@ bool WatermarkingClass::filterAccepts(const QString &file)
     }
 
     const double size = double(EngineServices::TotalLength(file));
-    if (FilterSizeLargerThan && FilterSizeLargerThanSize * sizeUnit(FilterSizeLargerThanPattern) < size)
+    if (o.FilterSizeLargerThan && o.FilterSizeLargerThanSize * sizeUnit(o.FilterSizeLargerThanPattern) < size)
         ++passed;
-    if (FilterSizeSmallerThan && size < FilterSizeSmallerThanSize * sizeUnit(FilterSizeSmallerThanPattern))
+    if (o.FilterSizeSmallerThan && size < o.FilterSizeSmallerThanSize * sizeUnit(o.FilterSizeSmallerThanPattern))
         ++passed;
 
-    if (FilterNameContains) {
+    if (o.FilterNameContains) {
         const QString name = QFileInfo(file).fileName();
-        const QString &s = FilterNameContainsString;
+        const QString &s = o.FilterNameContainsString;
         bool met = false;
-        switch (FilterNameContainsPattern) {
+        switch (o.FilterNameContainsPattern) {
         case 0: met = name.startsWith(s, Qt::CaseInsensitive); break;
         case 1: met = contains(name, s); break;
         case 2: met = name.endsWith(s, Qt::CaseInsensitive); break;
@@ -101,11 +105,11 @@ bool WatermarkingClass::filterAccepts(const QString &file)
         passed += int(met);
     }
 
-    if (FilterKeyWordUse) {
+    if (o.FilterKeyWordUse) {
         DebugPoint dp("WatermarkingClass", "SubProcessFiles", QStringLiteral("Checking Spotlight Keywords"));
         if (const auto keywords = EngineServices::Keywords(file)) {
             for (const QString &k : *keywords) {
-                if (contains(k, FilterKeyWord)) {
+                if (contains(k, o.FilterKeyWord)) {
                     ++passed;
                     break;
                 }
@@ -114,7 +118,7 @@ bool WatermarkingClass::filterAccepts(const QString &file)
         }
     }
 
-    if (FilterCommentUse && contains(EngineServices::Comment(file), FilterComment))
+    if (o.FilterCommentUse && contains(EngineServices::Comment(file), o.FilterComment))
         ++passed;
 
     return passed == needed;

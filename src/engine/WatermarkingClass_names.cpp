@@ -16,16 +16,17 @@ QString WatermarkingClass::SortFileName(const QString &folder, const QString &so
                                         int format, const QString &prefix)
 {
     DebugPoint dp("WatermarkingClass", "SortFileName");
+    const EngineOptions &o = options();
     const QFileInfo sourceInfo(source);
     QString extension = OutputNames::ExtensionText(format, QString());
     if (!QFileInfo(folder).isDir())
         QDir().mkpath(folder);
     const QDir dir(folder);
 
-    if (FileNamesNumerateUse) {
+    if (o.FileNamesNumerateUse) {
         dp.step(QStringLiteral("Use Numeration"));
         for (int n = 0;; ++n) {
-            const QString candidate = dir.filePath(OutputNames::NumberedName(FileNamesNumeratePattern, n) + extension);
+            const QString candidate = dir.filePath(OutputNames::NumberedName(o.FileNamesNumeratePattern, n) + extension);
             if (!FileNames::Taken(candidate))
                 return candidate;
             yieldCurrentThread();
@@ -46,7 +47,7 @@ QString WatermarkingClass::SortFileName(const QString &folder, const QString &so
         if (m_protectedInputs.contains(FileNames::Canonical(file))) {
             // An input of this run is never moved aside, whatever was answered before.
             EngineServices::AppLog(QStringLiteral("Not replacing the input file [") + file + QStringLiteral("]"));
-        } else if (TempReplaceWithoutQuestion == 0 && !WatchInputFolder) {
+        } else if (TempReplaceWithoutQuestion == 0 && !o.WatchInputFolder) {
             dp.step(QStringLiteral("Replace Duplicate Dialog"));
             MessageDialogRequest r;
             r.title = EngineServices::ApplicationName();
@@ -85,7 +86,7 @@ QString WatermarkingClass::SortFileName(const QString &folder, const QString &so
                     TempReplaceWithoutQuestion = 1;
                 break;
             }
-        } else if (TempReplaceWithoutQuestion == 2 || WatchInputFolder) {
+        } else if (TempReplaceWithoutQuestion == 2 || o.WatchInputFolder) {
             dp.step(QStringLiteral("Automatically set to overwrite"));
             backUpExisting(file);
         }

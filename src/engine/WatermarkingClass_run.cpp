@@ -34,7 +34,7 @@
 // One batch run: the state that lives from the settings check to status 0.
 class BatchRun {
 public:
-    explicit BatchRun(WatermarkingClass &engine) : e(engine) {}
+    explicit BatchRun(WatermarkingClass &engine) : e(engine), s(engine.m_runOptions), set(engine.m_runSet) {}
     void execute();
 
 private:
@@ -44,6 +44,8 @@ private:
     void buildFileList();
     bool prepareWatermark(DebugPoint &dp);
     Outcome processImage(DebugPoint &dp, int index, const QString &file);
+    // Any exception from one image ends that image only: it is listed with the reason.
+    Outcome processImageGuarded(DebugPoint &dp, int index, const QString &file);
     void addUnprocessed(const QString &file, const QString &reason);
     void preview(const Picture &picture);
     bool saveOutput(DebugPoint &dp, const QString &file, Picture picture, ImageMetaData &meta, bool grey);
@@ -51,15 +53,17 @@ private:
     void renderFor(const QString &file, ImageMetaData *meta);
 
     WatermarkingClass &e;
+    // The options as they were when the run was asked for; the window may change its own meanwhile.
+    EngineOptions &s;
+    // The run works on its own copy of the set and its own rendering, so neither
+    // the editor nor a change of the set in use can reach into a batch.
+    std::shared_ptr<RunSet> set;
     QString destination;
     bool outputFlag = false;
     bool imageSpecific = false;
     bool unprocessedFlag = false;
     // Filled per image from the image's metadata; off after "Continue Without".
     bool metadataPlaceholders = true;
-    // The run works on its own copy of the set and its own rendering, so neither
-    // the editor nor a change of the set in use can reach into a batch.
-    std::unique_ptr<RunSet> set;
     Picture watermark;
     // Decodes and quarter turns of one picture after another write into the same
     // memory. Two buffers, since a turn reads the decoded picture as it writes.
@@ -107,7 +111,7 @@ void BatchRun::execute()
         if (setUp(dp)) {
             dp.step(QStringLiteral("Setting of the interface"));
             Q_EMIT e.WatermarkingStatus(1);
-            if (!e.WatchInputFolder)
+            if (!s.WatchInputFolder)
                 buildFileList();
             const QStringList files = e.filesToWorkWith();
             for (const QString &f : files)
@@ -118,14 +122,14 @@ void BatchRun::execute()
             const int N = int(files.size());
             Q_EMIT e.UpdateProgressBar(0, N);
             // False: "Cancel" in the metadata-conflict dialog ends the run here.
-            if (!e.WatermarkUse || prepareWatermark(dp)) {
+            if (!s.WatermarkUse || prepareWatermark(dp)) {
                 dp.step(QStringLiteral("Ready to begin watermarking."));
                 for (int i = 0; i < N; ++i) {
                     dp.step(QStringLiteral("Begin Routine..."));
                     const QString file = files.at(i);
                     Q_EMIT e.UpdateFileName(QFileInfo(file).fileName());
                     Q_EMIT e.UpdateCurrentTask(Localized("WatermarkingClass.kOpeningFile", QStringLiteral("Opening file...")));
-                    if (processImage(dp, i, file) == Outcome::LeaveLoop)
+                    if (processImageGuarded(dp, i, file) == Outcome::LeaveLoop)
                         break;
                     Q_EMIT e.UpdateProgressBar(i + 1, N);
                     if (e.UserHasCancelled)
@@ -151,23 +155,24 @@ void BatchRun::execute()
     // Every end of a run, early, normal or by an exception.
     watermark = Picture();
     set.reset();
+    e.m_runSet.reset();
     e.m_protectedInputs.clear();
     e.Processing = false;
     Q_EMIT e.WatermarkingStatus(0);
     ErrorReporter::TemporaryVariableRemove(QStringLiteral("File"));
-    if (!e.WatchInputFolder && unprocessedFlag)
+    if (!s.WatchInputFolder && unprocessedFlag)
         e.UnprocessedFiles()->Show();
 }
 
 bool BatchRun::setUp(DebugPoint &dp)
 {
-    if (!e.SafeToProcess() || e.inputFolderItem->isEmpty() || e.inputFolderItem->first().isEmpty())
+    if (!e.SafeToProcess() || s.inputFolderItem->isEmpty() || s.inputFolderItem->first().isEmpty())
         return false;
-    if (e.WatermarkUse)
+    if (s.WatermarkUse)
         dp.step(QStringLiteral("Checking Current WatermarkSet"));
 
     dp.step(QStringLiteral("Setting Destination folder"));
-    destination = e.outputfolderMain;
+    destination = s.outputfolderMain;
     if (destination.isEmpty()) {
         FileChooserRequest r;
         r.mode = FileChooserMode::SelectFolder;
@@ -178,8 +183,8 @@ bool BatchRun::setUp(DebugPoint &dp)
         destination = FileChooser::choose(r);
     }
 
-    if (e.ThumbnailUse && e.thumbnailOwnOutputFolderUse && !QFileInfo(e.outputfolderThumbnail).exists())
-        QDir().mkpath(e.outputfolderThumbnail);
+    if (s.ThumbnailUse && s.thumbnailOwnOutputFolderUse && !QFileInfo(s.outputfolderThumbnail).exists())
+        QDir().mkpath(s.outputfolderThumbnail);
 
     const QString backups = e.MyBackupFolder();
     e.SessionBackUpFolder = backups.isEmpty()
@@ -197,11 +202,11 @@ bool BatchRun::setUp(DebugPoint &dp)
         return false;
     }
 
-    outputFlag = e.WatermarkUse || e.ResizeUse || e.ReSampleUse || e.IPTCEmbed || e.SimplyConvert;
+    outputFlag = s.WatermarkUse || s.ResizeUse || s.ReSampleUse || s.IPTCEmbed || s.SimplyConvert;
 
-    if (outputFlag && e.OutPutFileFormat == 0 && e.OutputJPEGQuality < 40) {
+    if (outputFlag && s.OutPutFileFormat == 0 && s.OutputJPEGQuality < 40) {
         const QString explanation =
-            QStringLiteral("The JPEG quality is set to ") + QString::number(e.OutputJPEGQuality)
+            QStringLiteral("The JPEG quality is set to ") + QString::number(s.OutputJPEGQuality)
             + QStringLiteral(", this will result in low quality JPEGs.")
             + QStringLiteral(" If you do not want the images saved at low quality then please ") + quoted("Cancel")
             + QStringLiteral(" and increase ") + QStringLiteral(" the quality slider in the ") + quoted("Output")
@@ -232,8 +237,8 @@ bool BatchRun::setUp(DebugPoint &dp)
     }
     // What an earlier run that was killed mid-write left behind.
     SafeFile::removeLeftovers(destination);
-    if (e.ThumbnailUse && e.thumbnailOwnOutputFolderUse)
-        SafeFile::removeLeftovers(e.outputfolderThumbnail);
+    if (s.ThumbnailUse && s.thumbnailOwnOutputFolderUse)
+        SafeFile::removeLeftovers(s.outputfolderThumbnail);
     return true;
 }
 
@@ -241,7 +246,7 @@ void BatchRun::buildFileList()
 {
     QHash<QString, bool> visited;
     e.setFilesToWorkWith({});
-    const QStringList items = *e.inputFolderItem;
+    const QStringList items = *s.inputFolderItem;
     for (const QString &item : items) {
         e.SubProcessFiles(item, visited);
         QThread::yieldCurrentThread();
@@ -250,11 +255,10 @@ void BatchRun::buildFileList()
 
 bool BatchRun::prepareWatermark(DebugPoint &dp)
 {
-    set = RunSet::copyOf(e.CurrentWatermark);
     if (!set)
         return true;
     if (Placeholders::IsImageSpecific(set->plainText())) {
-        if (e.disableIPTCcoping) {
+        if (s.disableIPTCcoping) {
             const QString cancel = Localized("WatermarkingClass.kCancel", QStringLiteral("Cancel"));
             const QString reenable = Localized("WatermarkingClass.kReenable", QStringLiteral("Re-enable Meta-Data Preservation"));
             const QString explanation =
@@ -273,7 +277,9 @@ bool BatchRun::prepareWatermark(DebugPoint &dp)
             if (answer == cancel)
                 return false;
             if (answer == reenable) {
-                e.disableIPTCcoping = false;
+                s.disableIPTCcoping = false;
+                // The engine's own option belongs to the window's thread.
+                QMetaObject::invokeMethod(&e, [engine = &e] { engine->disableIPTCcoping = false; }, Qt::QueuedConnection);
                 Q_EMIT e.MetadataPreservationReenabled();
             } else {
                 // Without the metadata the placeholders still get the file's own facts.
@@ -337,6 +343,24 @@ void BatchRun::renderFor(const QString &file, ImageMetaData *meta)
     ErrorReporter::UpdateDebugPoint(QStringLiteral("Finsihed Creating Unique Watermark"));
 }
 
+BatchRun::Outcome BatchRun::processImageGuarded(DebugPoint &dp, int index, const QString &file)
+{
+    QString reason;
+    try {
+        return processImage(dp, index, file);
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown error");
+    }
+    ErrorReporter::LogItem(QStringLiteral("The image could not be processed: ") + QFileInfo(file).absoluteFilePath()
+                               + QStringLiteral(": ") + reason,
+                           true);
+    addUnprocessed(file, Localized("WatermarkingClass.kImageFailed", QStringLiteral("the image could not be processed: "))
+                             + reason);
+    return Outcome::Next;
+}
+
 BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QString &file)
 {
     Q_UNUSED(index);
@@ -346,7 +370,11 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
     dp.step(QStringLiteral("Opening the image file ") + quoted(name));
     Picture picture;
     QString openReason;
-    const bool looksLikeImage = !file.isEmpty() && EngineServices::FileBaseType(file) == QLatin1String("Image");
+    // Only a regular file is ever opened: a pipe or a device could make the open wait for ever.
+    const QFileInfo kind(file);
+    const bool special = kind.exists() && !kind.isFile() && !kind.isDir();
+    const bool looksLikeImage = !file.isEmpty() && !special
+                             && EngineServices::FileBaseType(file) == QLatin1String("Image");
     if (looksLikeImage)
         picture = ImageFileImportAndExport::OpenAsImage(file, false, &openReason, &decodeBuffer);
     if (picture.isNull()) {
@@ -356,6 +384,8 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
             reason = QStringLiteral("the object is nil");
         else if (!info.exists() && !info.isSymLink())
             reason = QStringLiteral("the file doesn't exist");
+        else if (special)
+            reason = Localized("WatermarkingClass.kNotRegularFile", QStringLiteral("not a regular file"));
         else if (!info.isReadable() && info.exists())
             reason = QStringLiteral("permissions are incorrect for reading this file");
         else if (info.isSymLink())
@@ -384,7 +414,7 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
     if (Orientation::Turns(orientation))
         picture = Orientation::TurnUpright(std::move(picture), orientation, &turnBuffer);
 
-    if (!e.disableIPTCcoping) {
+    if (!s.disableIPTCcoping) {
         dp.step(QStringLiteral("Preserving all the Meta Data"));
         meta->PreserveData(file);
     }
@@ -393,18 +423,18 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
     preview(picture);
 
     // ---- Output steps
-    if (e.ResizeUse) {
+    if (s.ResizeUse) {
         dp.step(QStringLiteral("Resizing the Image"));
         Q_EMIT e.UpdateCurrentTask(Localized("WatermarkingClass.kResizing", QStringLiteral("Resizing image...")));
-        const QSize size = fittedSize(picture.size(), e.ResizeWidth, e.ResizeHeight, e.ResizeMode == 0);
+        const QSize size = fittedSize(picture.size(), s.ResizeWidth, s.ResizeHeight, s.ResizeMode == 0);
         picture = WatermarkStamp::Scaled(picture, size.width(), size.height());
     }
-    if (e.ReSampleUse && (PictureResolution::horizontal(picture) != e.ReSampleResolution
-                          || PictureResolution::vertical(picture) != e.ReSampleResolution)) {
+    if (s.ReSampleUse && (PictureResolution::horizontal(picture) != s.ReSampleResolution
+                          || PictureResolution::vertical(picture) != s.ReSampleResolution)) {
         dp.step(QStringLiteral("Resampling the Image"));
-        PictureResolution::set(picture, e.ReSampleResolution, e.ReSampleResolution);
+        PictureResolution::set(picture, s.ReSampleResolution, s.ReSampleResolution);
     }
-    if (e.WatermarkUse) {
+    if (s.WatermarkUse) {
         dp.step(QStringLiteral("Applying the watermark"));
         Q_EMIT e.UpdateCurrentTask(Localized("WatermarkingClass.kApplying", QStringLiteral("Applying Watermark...")));
         QString failure;
@@ -413,19 +443,20 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
         else
             failure = WatermarkStamp::Stamp(picture, watermark, set->stampSettings(), 1.0);
         if (!failure.isEmpty()) {
-            // The image goes on unwatermarked, as before, but never silently.
+            // No unwatermarked copy under a watermarked name, and no thumbnail of one.
             addUnprocessed(file, Localized("WatermarkingClass.kStampFailed", QStringLiteral("the watermark could not be applied: "))
                                      + failure);
+            return Outcome::Next;
         }
         dp.step(QStringLiteral("Finished applying the watermark"));
     }
     preview(picture);
 
     Picture thumbnail;
-    if (e.ThumbnailUse) {
+    if (s.ThumbnailUse) {
         dp.step(QStringLiteral("Creating a thumbnail of the image"));
         Q_EMIT e.UpdateCurrentTask(Localized("WatermarkingClass.kThumbnail", QStringLiteral("Creating thumbnail...")));
-        const QSize size = fittedSize(picture.size(), e.ThumbnailWidth, e.ThumbnailHeight, true);
+        const QSize size = fittedSize(picture.size(), s.ThumbnailWidth, s.ThumbnailHeight, true);
         thumbnail = WatermarkStamp::Scaled(picture, size.width(), size.height());
         PictureResolution::set(thumbnail, PictureResolution::kDefaultDpi, PictureResolution::kDefaultDpi);
     }
@@ -433,18 +464,18 @@ BatchRun::Outcome BatchRun::processImage(DebugPoint &dp, int index, const QStrin
     if (outputFlag && !saveOutput(dp, file, std::move(picture), *meta, grey))
         return Outcome::LeaveLoop;
 
-    if (e.ThumbnailUse && !thumbnail.isNull()) {
+    if (s.ThumbnailUse && !thumbnail.isNull()) {
         Q_EMIT e.UpdateCurrentTask(Localized("WatermarkingClass.kSavingThumbnail", QStringLiteral("Saving Thumbnail...")));
         ErrorReporter::UpdateDebugPoint(QStringLiteral("saving the thumbnail"));
         QString folder = destination;
-        if (e.thumbnailOwnOutputFolderUse) {
-            folder = e.outputfolderThumbnail;
+        if (s.thumbnailOwnOutputFolderUse) {
+            folder = s.outputfolderThumbnail;
             if (!QFileInfo(folder).exists())
                 QDir().mkpath(folder);
         }
-        const QString target = e.SortFileName(folder, file, e.ThumbnailExtension, e.ThumbnailFileFormat, QString());
+        const QString target = e.SortFileName(folder, file, s.ThumbnailExtension, s.ThumbnailFileFormat, QString());
         if (!target.isEmpty())
-            e.SavePicture(target, thumbnail, e.ThumbnailFileFormat, e.ThumbnailJPEGQuality, grey);
+            e.SavePicture(target, thumbnail, s.ThumbnailFileFormat, s.ThumbnailJPEGQuality, grey);
         dp.step(QStringLiteral("Completed with the thumbnail"));
     }
     return Outcome::Next;
@@ -458,46 +489,39 @@ bool BatchRun::saveOutput(DebugPoint &dp, const QString &file, Picture picture, 
     // The picture is saved upright; a JPEG that gets the source's metadata back
     // gets orientation 1 with it, so every output shows as the source does.
     dp.step(QStringLiteral("Preparing the file name"));
-    QString output = e.SortFileName(destination, file, e.OutPutFileSuffix, e.OutPutFileFormat, e.OutputFilePrefix);
+    QString output = e.SortFileName(destination, file, s.OutPutFileSuffix, s.OutPutFileFormat, s.OutputFilePrefix);
 
     dp.step(QStringLiteral("Saving the file"));
-    QString saved;
     if (output.isEmpty()) {
         ErrorReporter::CreateError(QStringLiteral("SaveFile"),
                                    QStringLiteral("Sorry don't know how it happened, but the newly created output file "
                                                   "is nil, I have to abort."),
                                    0);
-    } else {
-        if (FileNames::Taken(output)) {
-            const QString text = QStringLiteral("File Exists Creating alternative name for ") + output;
-            ErrorReporter::LogItem(text, false);
-            EngineServices::AppLog(text);
-            while (FileNames::Taken(output)) {
-                const QChar letter(u'A' + int(26 * QRandomGenerator::global()->generateDouble()));
-                output = QDir(QFileInfo(output).path()).filePath(OutputNames::WithLetter(QFileInfo(output).fileName(), letter));
-                QThread::yieldCurrentThread();
-            }
-            EngineServices::AppLog(QStringLiteral("File Exists Creating alternative name for ") + output);
-        }
-        saved = e.SavePicture(output, picture, e.OutPutFileFormat, e.OutputJPEGQuality, grey);
-    }
-    if (saved.isEmpty()) {
-        ErrorReporter::CreateError(QStringLiteral("SaveFile"),
-                                   QStringLiteral("Sorry don't know how it happened, but the saved file is nil, I have "
-                                                  "to abort."),
-                                   0);
         return false;
     }
-    if (!QFileInfo::exists(saved)) {
+    if (FileNames::Taken(output)) {
+        const QString text = QStringLiteral("File Exists Creating alternative name for ") + output;
+        ErrorReporter::LogItem(text, false);
+        EngineServices::AppLog(text);
+        while (FileNames::Taken(output)) {
+            const QChar letter(u'A' + int(26 * QRandomGenerator::global()->generateDouble()));
+            output = QDir(QFileInfo(output).path()).filePath(OutputNames::WithLetter(QFileInfo(output).fileName(), letter));
+            QThread::yieldCurrentThread();
+        }
+        EngineServices::AppLog(QStringLiteral("File Exists Creating alternative name for ") + output);
+    }
+    // Empty when the write failed; a file that happens to exist never stands for a save.
+    const QString saved = e.SavePicture(output, picture, s.OutPutFileFormat, s.OutputJPEGQuality, grey);
+    if (saved.isEmpty() || !QFileInfo::exists(saved)) {
         ErrorReporter::CreateError(QStringLiteral("SaveFile"),
                                    QStringLiteral("Sorry don't know how it happened, but the saved file doesn't exist, I "
                                                   "have to abort. Folderitem ErrorCode: ")
-                                       + EngineServices::ErrorAsString(ENOENT, saved),
+                                       + EngineServices::ErrorAsString(ENOENT, output),
                                    0);
         return false;
     }
 
-    if (!e.disableIPTCcoping && e.OutPutFileFormat == 0) {
+    if (!s.disableIPTCcoping && s.OutPutFileFormat == 0) {
         if (meta.PreservedData()) {
             dp.step(QStringLiteral("Restoring Meta: Create temp"));
             dp.step(QStringLiteral("Restoring Meta: Inserting"));
@@ -508,7 +532,7 @@ bool BatchRun::saveOutput(DebugPoint &dp, const QString &file, Picture picture, 
             restored.picture = picture.image();
             meta.RestoreData(saved, restored);
         }
-        if (e.IPTCEmbed) {
+        if (s.IPTCEmbed) {
             dp.step(QStringLiteral("Inserting User Defined IPTC data"));
             const QString failure = insertUserIPTC(saved);
             if (!failure.isEmpty()) {
@@ -521,12 +545,12 @@ bool BatchRun::saveOutput(DebugPoint &dp, const QString &file, Picture picture, 
     }
 
     EngineServices::SetCreationDate(saved, EngineServices::CreationDate(file));
-    if (e.CreateMacOSIcon) {
+    if (s.CreateMacOSIcon) {
         dp.step(QStringLiteral("Adding Custom Mac OS Icon"));
         e.AddFileIcon(saved, picture);
     }
     dp.step(QStringLiteral("Setting the MacType and Creator"));
-    const OutputFormatInfo *format = outputFormat(e.OutPutFileFormat);
+    const OutputFormatInfo *format = outputFormat(s.OutPutFileFormat);
     EngineServices::SetMacTypeAndCreator(saved, format ? QString::fromLatin1(format->macType) : QString(),
                                          EngineServices::MacCreator(file));
     return true;
@@ -536,6 +560,6 @@ QString BatchRun::insertUserIPTC(const QString &saved)
 {
     // The writer keeps every dataset of the source's record that the user did not set.
     JPEGMetaData writer(saved);
-    writer.IPTCData = e.IPTCvalues.value_or(IPTCDictionary());
+    writer.IPTCData = s.IPTCvalues.value_or(IPTCDictionary());
     return writer.WriteIPTC() ? QString() : writer.ErrorMessage;
 }

@@ -15,10 +15,8 @@ QString WatermarkingClass::SavePicture(const QString &target, const Picture &ima
 {
     const QFileInfo targetInfo(target);
     DebugPoint dp("WatermarkingClass", "SavePicture", targetInfo.fileName());
-    // What a failed call returns: a name in the target's folder that names nothing.
-    const QString unsaved = QDir(targetInfo.path()).filePath(QStringLiteral(".glimmerlay-unsaved"));
     if (image.isNull())
-        return unsaved;
+        return QString();
 
     // Written unseen beside the target and given its name only when whole; the
     // name is never taken from a file that appeared meanwhile.
@@ -47,5 +45,5 @@ QString WatermarkingClass::SavePicture(const QString &target, const Picture &ima
             + QStringLiteral("\"") + QDir(targetInfo.path()).dirName() + QStringLiteral("\""),
         nullptr);
     // The temporary file goes with `temp`.
-    return unsaved;
+    return QString();
 }

@@ -19,6 +19,9 @@
 namespace {
 
 const QString kListFileName = QStringLiteral("Glimmerlay processed file list.xml");
+// Entries are told apart as the file system tells names apart: "IMG.jpg" and
+// "img.jpg" are two files here.
+constexpr Dictionary::Keys kNames = Dictionary::Keys::MatchCase;
 
 // Modification times are kept as seconds since 1 January 1904, universal time.
 double secondsSince1904(const QDateTime &when)
@@ -83,13 +86,13 @@ void WatermarkingClass::CheckInputFolders()
         const FolderItem listFile = folder.child(kListFileName);
         DictionaryPtr list;
         if (!WatchedFoldersCache.contains(folderKey)) {
-            list = Dictionary::create();
+            list = Dictionary::create(kNames);
             if (listFile.exists() && !XMLDictionary::LoadXML(*list, listFile))
                 dp.step(QStringLiteral("Unable to read the datafile ") + quoted(FolderitemExtensions::UnixPath(listFile)));
         } else if (listFile.exists()) {
             list = WatchedFoldersCache.value(folderKey);
         } else {
-            list = Dictionary::create();
+            list = Dictionary::create(kNames);
         }
 
         bool changed = false;

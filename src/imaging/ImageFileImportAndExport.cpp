@@ -170,6 +170,10 @@ Picture ImageFileImportAndExport::open(const QString &path, bool showError, QStr
     } else if (info.isDir()) {
         step(QStringLiteral("validationFailed its a friking folder"));
         message = OpenAsImageErrorFolderitemDirectory();
+    } else if (info.exists() && !info.isFile()) {
+        // A pipe, socket or device: opening it can wait for ever.
+        step(QStringLiteral("validationFailed not a regular file"));
+        message = QStringLiteral("not a regular file");
     } else if (!info.isReadable() && !brokenLink) {
         step(QStringLiteral("validationFailed unable to read file"));
         message = OpenAsImageErrorIncorrectPermissions();

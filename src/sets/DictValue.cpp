@@ -196,19 +196,19 @@ bool DictValue::operator==(const DictValue &other) const
 
 DictValue Dictionary::Value(const QString &key) const
 {
-    auto it = m_index.constFind(key.toCaseFolded());
+    auto it = m_index.constFind(indexKey(key));
     return it == m_index.cend() ? DictValue() : m_entries[size_t(*it)].second;
 }
 
 DictValue Dictionary::Lookup(const QString &key, const DictValue &fallback) const
 {
-    auto it = m_index.constFind(key.toCaseFolded());
+    auto it = m_index.constFind(indexKey(key));
     return it == m_index.cend() ? fallback : m_entries[size_t(*it)].second;
 }
 
 void Dictionary::setValue(const QString &key, const DictValue &value)
 {
-    const QString folded = key.toCaseFolded();
+    const QString folded = indexKey(key);
     auto it = m_index.constFind(folded);
     if (it != m_index.cend()) {
         m_entries[size_t(*it)].second = value;
@@ -220,7 +220,7 @@ void Dictionary::setValue(const QString &key, const DictValue &value)
 
 void Dictionary::Remove(const QString &key)
 {
-    auto it = m_index.find(key.toCaseFolded());
+    auto it = m_index.find(indexKey(key));
     if (it == m_index.end()) return;
     const int at = *it;
     m_entries.erase(m_entries.begin() + at);

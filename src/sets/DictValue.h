@@ -111,10 +111,15 @@ private:
 // case of its first assignment.
 class Dictionary {
 public:
-    static DictionaryPtr create() { return std::make_shared<Dictionary>(); }
+    // Keys compare without regard to letter case, unless made to compare as a
+    // case-sensitive file system compares names.
+    enum class Keys { IgnoreCase, MatchCase };
+    Dictionary() = default;
+    explicit Dictionary(Keys keys) : m_keys(keys) {}
+    static DictionaryPtr create(Keys keys = Keys::IgnoreCase) { return std::make_shared<Dictionary>(keys); }
 
     int Count() const { return int(m_entries.size()); }
-    bool HasKey(const QString &key) const { return m_index.contains(key.toCaseFolded()); }
+    bool HasKey(const QString &key) const { return m_index.contains(indexKey(key)); }
     // The value under key, Nil when there is none.
     DictValue Value(const QString &key) const;
     DictValue Lookup(const QString &key, const DictValue &fallback) const;
@@ -129,8 +134,11 @@ public:
     bool operator==(const Dictionary &other) const;
 
 private:
+    QString indexKey(const QString &key) const { return m_keys == Keys::MatchCase ? key : key.toCaseFolded(); }
+
+    Keys m_keys = Keys::IgnoreCase;
     std::vector<std::pair<QString, DictValue>> m_entries;
-    QHash<QString, int> m_index;   // case-folded key -> position
+    QHash<QString, int> m_index;   // key (case-folded unless matched) -> position
 };
 
 // Values in order, without keys.

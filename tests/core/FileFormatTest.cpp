@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray hex(const char *h)
@@ -106,6 +107,10 @@ TEST(FileFormat, UnreadableItemsAndNone)
     EXPECT_EQ(FolderitemExtensions::FileFormat(FolderItem(home.path())), "NILBINARYSTREAM");
     EXPECT_EQ(FolderitemExtensions::FileBaseType(FolderItem(home.path())), "NILBINARYSTREAM");
     EXPECT_EQ(FolderitemExtensions::FileFormat(FolderItem(home.file("missing.jpg"))), "NILBINARYSTREAM");
+    // A named pipe is never opened: no writer would ever come.
+    const QString pipe = home.file("pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(FolderitemExtensions::FileFormat(FolderItem(pipe)), "NILBINARYSTREAM");
     EXPECT_THROW(FolderitemExtensions::FileFormat(FolderItem()), std::exception);
 }
 

@@ -2,7 +2,13 @@
 
 #include "core/ErrorReporter.h"
 #include "engine/RunSet.h"
+#include "metadata/reader/ImageMetaData.h"
+#include "metadata/tags/TIFFDataObject.h"
 #include "sets/DictValue.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <sys/stat.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,9 +32,110 @@ QSize identifySize(const QString &file)
     return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }
 
+// A small JPEG whose EXIF block stores Orientation (IFD0) and ExposureTime
+// (EXIF IFD) with a count of 0: tags without a value.
+QByteArray jpegWithValuelessTags(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(0xFF808080);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+
+    QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
+    auto u16 = [&](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)); u16(quint16(v >> 16)); };
+    auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        u16(tag), u16(type), u32(count), u32(value);
+    };
+    u16(2);
+    entry(0x0112, 3, 0, 0);
+    entry(0x8769, 4, 1, 8 + 2 + 2 * 12 + 4);
+    u32(0);
+    u16(1);
+    entry(0x829A, 5, 0, 0);
+    u32(0);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xFF)).append(body);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
 } // namespace
 
 using EngineRun = EngineFixture;
+
+TEST_F(EngineRun, AValuelessTagOrANamedPipeNeverStopsTheBatch)
+{
+    for (int i = 1; i <= 50; ++i) {
+        const QString name = QStringLiteral("img%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        if (i == 2) {
+            QFile f(QDir(in).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(jpegWithValuelessTags(32, 24));
+        } else {
+            writeImage(name, 32, 24, kGrey, "JPEG");
+        }
+    }
+    const QString malformed = QDir(in).filePath("img02.jpg");
+    {
+        ImageMetaData meta;
+        meta.ReadFile(malformed, false);
+        ASSERT_TRUE(meta.TIFFData && meta.TIFFData->hasKey("0112"));
+        ASSERT_EQ(meta.TIFFData->ValueCount("0112"), 0);
+        EXPECT_EQ(meta.TIFFData->Orientation(), 0);
+    }
+    const QString pipe = QDir(in).filePath("pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    engine.CurrentWatermark = blockSet(kRed, 8, 8, 8);
+    runBatch();
+    EXPECT_EQ(outputs().size(), 50);
+    EXPECT_TRUE(outputs().contains("img02wtmk.jpg"));
+    EXPECT_EQ(progress.last(), qMakePair(50, 50));
+    EXPECT_EQ(engine.UnprocessedFilesOwnList().count(), 0);   // a folder's pipe is no input at all
+
+    // Named directly, the pipe is listed; a per-image text reads the value-less tags as absent.
+    *engine.inputFolderItem = QStringList{pipe, malformed};
+    engine.CurrentWatermark = textSet("<EXIF829A> <EXIF0112>");
+    engine.outputfolderMain = home.file("named");
+    runBatch();
+    EXPECT_EQ(outputs(home.file("named")), QStringList{"img02wtmk.jpg"});
+    const QList<UnprocessedFile> rows = engine.UnprocessedFilesOwnList().rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].name, "pipe.jpg");
+    EXPECT_EQ(rows[0].reason, "not a regular file");
+}
+
+TEST_F(EngineRun, AnImageWhoseProcessingThrowsIsListedAndTheNextOneFollows)
+{
+    // The list itself fails once, in the middle of the first image's work.
+    struct BusyOnce : UnprocessedFilesList {
+        int calls = 0;
+        void Add(const UnprocessedFile &row) override
+        {
+            if (++calls == 1)
+                throw std::runtime_error("list was busy");
+            UnprocessedFilesList::Add(row);
+        }
+    } sink;
+    QFile text(QDir(in).filePath("a.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    writeImage("b.png", 40, 30, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    engine.setUnprocessedFilesSink(&sink);
+    runBatch();
+    engine.setUnprocessedFilesSink(nullptr);
+    EXPECT_EQ(progress, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(outputs(), QStringList{"bwtmk.png"});
+    ASSERT_EQ(sink.rows().size(), 1);
+    EXPECT_EQ(sink.rows()[0].name, "a.txt");
+    EXPECT_EQ(sink.rows()[0].reason, "the image could not be processed: list was busy");
+    EXPECT_EQ(sink.showRequests(), 1);
+}
 
 TEST_F(EngineRun, EveryFormatGetsOneOutputPerImageAndFailuresAreListed)
 {
@@ -244,6 +351,25 @@ TEST_F(EngineRun, DuplicatesAskAndNeverLoseTheExistingFile)
     EXPECT_FALSE(engine.filesToWorkWith().at(1).isEmpty());
 }
 
+TEST_F(EngineRun, AFailedSaveIsNeverCountedAsSaved)
+{
+    writeImage("a.png", 40, 30, kGrey, "PNG");
+    writeImage("b.png", 40, 30, kGrey, "PNG");
+    QFile unrelated(QDir(out).filePath(".glimmerlay-unsaved"));
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    unrelated.write("someone else's");
+    unrelated.close();
+    const QDateTime modified = QFileInfo(unrelated).lastModified();
+    engine.OutPutFileFormat = 9;   // no writer: every save fails
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    runBatch();
+    // The failed save ends the loop, as a save that leaves no file does.
+    EXPECT_EQ(progress, (QList<QPair<int, int>>{{0, 2}}));
+    EXPECT_EQ(outputs(), QStringList{".glimmerlay-unsaved"});
+    EXPECT_EQ(digest(unrelated.fileName()), QCryptographicHash::hash("someone else's", QCryptographicHash::Sha1));
+    EXPECT_EQ(QFileInfo(unrelated).lastModified(), modified);
+}
+
 TEST_F(EngineRun, AnInputIsNeverReplacedOrMoved)
 {
     const QString photo = writeImage("photo.png", 40, 30, kGrey, "PNG");
@@ -331,7 +457,22 @@ TEST_F(EngineRun, AWatermarkTooSmallForTheImageIsReported)
     EXPECT_TRUE(reason.contains("40 × 30 pixels")) << reason.toStdString();
     EXPECT_TRUE(reason.contains("at least 10 pixels on each side")) << reason.toStdString();
     EXPECT_FALSE(reason.contains("ABORTING")) << reason.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+
+    // Nothing unwatermarked under the watermarked name: no copy, no thumbnail,
+    // and an earlier output of that name is neither asked about nor moved aside.
+    QFile earlier(QDir(out).filePath("tinywtmk.png"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    engine.ThumbnailUse = true;
+    dialogs.queue({DialogButton::Alternate, true, {}});
+    runBatch();
+    EXPECT_EQ(engine.UnprocessedFilesOwnList().count(), 2);
+    EXPECT_EQ(dialogs.count(), 0);
     EXPECT_EQ(outputs(), QStringList{"tinywtmk.png"});
+    EXPECT_EQ(digest(QDir(out).filePath("tinywtmk.png")), QCryptographicHash::hash("earlier", QCryptographicHash::Sha1));
+    EXPECT_FALSE(QDir(engine.SessionBackUpFolder).exists());
 }
 
 TEST_F(EngineRun, SetNumbersNoControlOffersStayWithinThePicture)

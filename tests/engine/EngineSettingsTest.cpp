@@ -193,21 +193,24 @@ TEST_F(EngineSettings, PictureWriterRenamesOrFailsCleanly)
     EXPECT_TRUE(written.isGrayscale());
     // A second write for another name in the same second and folder.
     EXPECT_EQ(engine.SavePicture(QDir(out).filePath("pic2.png"), picture, 3, 0, false), QDir(out).filePath("pic2.png"));
-    // A name that appeared meanwhile is never replaced: the write fails.
-    const QString saved = engine.SavePicture(target, picture, 3, 0, false);
-    EXPECT_FALSE(QFile::exists(saved));
+    // A name that appeared meanwhile is never replaced: the write fails, and
+    // says so whatever else the folder holds.
+    QFile unrelated(QDir(out).filePath(".glimmerlay-unsaved"));
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    unrelated.close();
+    EXPECT_EQ(engine.SavePicture(target, picture, 3, 0, false), QString());
     EXPECT_EQ(dialogs.last().message, "Unable to save the file \"pic.jpg\"");
     EXPECT_EQ(QImage(target).isGrayscale(), true);
 
     // A folder that is not there: the alert names it; nothing is left behind.
     const QString missing = home.file("gone/pic.tif");
-    EXPECT_FALSE(QFile::exists(engine.SavePicture(missing, picture, 4, 0, false)));
+    EXPECT_EQ(engine.SavePicture(missing, picture, 4, 0, false), QString());
     EXPECT_TRUE(dialogs.last().explanation.endsWith("access rights to the folder \"gone\""));
     // No image: no file and no alert.
     const int alerts = dialogs.count();
-    EXPECT_FALSE(QFile::exists(engine.SavePicture(QDir(out).filePath("none.png"), Picture(), 3, 0, false)));
+    EXPECT_EQ(engine.SavePicture(QDir(out).filePath("none.png"), Picture(), 3, 0, false), QString());
     EXPECT_EQ(dialogs.count(), alerts);
-    EXPECT_EQ(outputs(), (QStringList{"pic.jpg", "pic2.png"}));
+    EXPECT_EQ(outputs(), (QStringList{".glimmerlay-unsaved", "pic.jpg", "pic2.png"}));
 }
 
 TEST_F(EngineSettings, BackupFolderIsFoundOnceAndKept)

@@ -18,6 +18,10 @@ struct Blocks {
         iptc.AddData("25", 2, TagValue("sea"));
         iptc.AddData("25", 2, TagValue("sky"));
         iptc.AddData("5", 2, TagValue("<IPTC005>"));
+        // Tags a file stored with a count of 0.
+        exif.AddData("A002", 4, TagValueList{});
+        tiff.AddData("0112", 3, TagValueList{});
+        iptc.AddData("90", 2, TagValueList{});
     }
 };
 
@@ -47,6 +51,7 @@ TEST(Placeholders, ResolvesEachKindOfPlaceholder)
         {"<EXIFA434> then <EXIF010F>", "<EXIFA434> then Canon"},  // a missing tag stays, the next resolves
         {"<IPTC080>, <IPTC025>", "Jane Doe, sea"},             // first keyword only
         {"<IPTC999>", "<IPTC999>"},
+        {"<EXIFA002>|<EXIF0112>|<IPTC090>", "<EXIFA002>|<EXIF0112>|<IPTC090>"},   // a value-less tag is absent
         {"a < b", "a < b"},
         {"<EXIF90", "<EXIF90"},                                // cut short at the end
         {"<EXIF9003", "<EXIF9003"},                            // no closing bracket

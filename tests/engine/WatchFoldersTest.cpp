@@ -59,6 +59,24 @@ protected:
     QString watched;
 };
 
+TEST_F(WatchFoldersTest, NamesThatDifferOnlyInCaseAreTwoFiles)
+{
+    QFile::copy(photo("Canon_40D.jpg"), watched + QStringLiteral("/IMG.jpg"));
+    QFile::copy(photo("Nikon_D70.jpg"), watched + QStringLiteral("/img.jpg"));
+    const QDateTime now = QDateTime::currentDateTime();
+    setModified(watched + QStringLiteral("/IMG.jpg"), now.addSecs(-300));
+    setModified(watched + QStringLiteral("/img.jpg"), now.addSecs(-100));
+
+    QStringList first = poll();
+    first.sort();
+    EXPECT_EQ(first, (QStringList{QStringLiteral("IMG.jpg"), QStringLiteral("img.jpg")}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(poll(), QStringList()) << "poll " << i + 2;
+    Dictionary list(Dictionary::Keys::MatchCase);
+    ASSERT_TRUE(XMLDictionary::LoadXML(list, FolderItem(watched + u'/' + kListName)));
+    EXPECT_EQ(list.Count(), 2);
+}
+
 TEST_F(WatchFoldersTest, RecordsEveryVisibleEntryAndCollectsNewImagesOnce)
 {
     QFile::copy(photo("Canon_40D.jpg"), watched + QStringLiteral("/a.jpg"));

@@ -1,10 +1,14 @@
 #include "MainWindowFixture.h"
 
 #include "engine/windows/UnprocessedFiles.h"
+#include "metadata/iptc/IPTCDataObject.h"
+#include "metadata/reader/ImageMetaData.h"
 #include "platform/DockTile.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSemaphore>
 
 namespace {
 
@@ -139,6 +143,73 @@ TEST_F(MainWindowBatch, StopDuringALongBatchStopsWithinOneImageAndLeavesNoTempor
         EXPECT_TRUE(name.endsWith("wtmk.jpg")) << name.toStdString();
     EXPECT_EQ(timerFiredDuringRun, 0);
     EXPECT_EQ(w->pButt(3)->text(), "Start Processing");
+}
+
+TEST_F(MainWindowBatch, OptionsChangedDuringARunApplyToTheNextRun)
+{
+    const QString in = home.file("in");
+    QDir().mkpath(in);
+    QImage photo(32, 24, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(photo.save(in + QStringLiteral("/photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')), "JPEG"));
+    w->engine->CurrentWatermark = blockSet(kRed, 8, 8, 8);
+    w->engine->outputfolderMain = out;
+    setUp();
+    drop(w->dfw(0), {in});
+    if (w->cBox(6)->isChecked())
+        w->cBox(6)->click();
+    if (!w->cBox(10)->isChecked())
+        w->cBox(10)->click();
+    QTableWidget *iptc = w->lBox(0);
+    QTableWidgetItem *byline = nullptr;
+    for (int r = 0; r < iptc->rowCount(); ++r)
+        if (iptc->item(r, 0)->text() == "80")
+            byline = iptc->item(r, 2);
+    ASSERT_TRUE(byline);
+    byline->setText("Start Name");
+    ASSERT_EQ(w->pMenu(5)->currentIndex(), 0);
+    ASSERT_EQ(w->edtext(3)->text(), "wtmk");
+
+    // The run waits after its fifth image until the options have been changed.
+    QSemaphore reached, proceed;
+    const QMetaObject::Connection pause = QObject::connect(w->engine, &WatermarkingClass::UpdateProgressBar, w->engine, [&](int done, int) {
+        if (done == 5) {
+            reached.release();
+            proceed.acquire();
+        }
+    }, Qt::DirectConnection);
+    auto release = qScopeGuard([&] {
+        QObject::disconnect(pause);
+        proceed.release(100);
+    });
+    ASSERT_TRUE(w->pButt(3)->isEnabled()) << w->sttext(34)->text().toStdString();
+    w->pButt(3)->click();
+    ASSERT_TRUE(waitFor([&] { return reached.available() > 0; }));
+    byline->setText("Later Name");
+    w->pMenu(5)->setCurrentIndex(3);
+    w->edtext(3)->setText("later");
+    EXPECT_EQ(w->engine->OutPutFileFormat, 3);
+    EXPECT_EQ(w->engine->OutPutFileSuffix, "later");
+    EXPECT_EQ(w->engine->IPTCvalues.value_or(IPTCDictionary()).value("80"), "Later Name");
+    snapshot("options-changed-during-run");
+    proceed.release();
+    ASSERT_TRUE(waitFor([&] { return runEnded(); }));
+
+    const QStringList outputs = filesIn(out);
+    ASSERT_EQ(outputs.size(), 50);
+    for (const QString &name : outputs) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith("wtmk.jpg"));
+        QFile f(out + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(2), QByteArray("\xFF\xD8", 2));
+        ImageMetaData meta;
+        meta.ReadFile(f.fileName(), false);
+        ASSERT_TRUE(meta.IPTCData);
+        EXPECT_EQ(meta.IPTCData->Lookup("80", QString()).toText(), "Start Name");
+    }
+    snapshot("options-changed-after-run");
 }
 
 TEST_F(MainWindowBatch, ARunWithFailuresShowsTheUnprocessedFiles)

@@ -94,7 +94,8 @@ QString TiffDataCoreClass::Key(int position) const
 
 TagValue TiffDataCoreClass::Lookup(const QString &key, const TagValue &defaultValue, int index) const
 {
-    return hasKey(key) ? Value(key, index) : defaultValue;
+    // A tag that a file stored with no value (count 0) reads as absent.
+    return ValueCount(key) > 0 ? Value(key, index) : defaultValue;
 }
 
 bool TiffDataCoreClass::hasKey(const QString &key) const
@@ -140,7 +141,7 @@ void TiffDataCoreClass::Remove(const QString &key, int index)
 
 TagValue TiffDataCoreClass::Get(const QString &key, int index) const
 {
-    return hasKey(key) ? Value(key, index) : TagValue();
+    return ValueCount(key) > 0 ? Value(key, index) : TagValue();
 }
 
 void TiffDataCoreClass::Set(const QString &key, const TagValue &value, int index)
@@ -269,7 +270,7 @@ RationalRef TiffDataCoreClass::tagRational(const QString &key, bool freshDefault
 
 QDateTime TiffDataCoreClass::tagDate(const QString &key) const
 {
-    if (!hasKey(key))
+    if (ValueCount(key) == 0)
         return QDateTime();
     return stringToDate(Value(key, 1).toText());
 }

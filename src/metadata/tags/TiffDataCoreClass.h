@@ -59,7 +59,8 @@ private:
 //
 // Errors: Value and Remove on an absent key throw KeyNotFoundException; an index
 // outside 1..ValueCount or a position outside 0..Count()-1 throws
-// OutOfBoundsException. Lookup, Get, ValueCount and StringValue ask hasKey first.
+// OutOfBoundsException. Lookup, Get, ValueCount and StringValue ask hasKey first;
+// Lookup and Get treat a key without values as absent.
 class TiffDataCoreClass {
 public:
     TiffDataCoreClass() = default;

@@ -66,7 +66,8 @@ TEST(TagStore, AddDataAppendsAndRecordsLastType)
     EXPECT_TRUE(s.hasKey("abcd"));
     EXPECT_EQ(s.ValueCount("ABCD"), 0);
     EXPECT_THROW(s.Value("ABCD", 1), OutOfBoundsException);
-    EXPECT_THROW(s.Lookup("ABCD", 1, 1), OutOfBoundsException);
+    // A tag without values reads as absent wherever a default stands in for it.
+    EXPECT_EQ(s.Lookup("ABCD", 1, 1).toInt(), 1);
     s.AddData("0131", 2, TagValue());
     EXPECT_TRUE(s.Value("0131", 1).isNil());
 }
