@@ -77,25 +77,31 @@ void copyBeside(const FolderItem &source, const FolderItem &temporaryFolder)
     SafeFile::writeBytes(target.absolutePath(), bytes);
 }
 
-// An icon strip no taller than the toolbar: a larger one is read reduced, never whole.
+// An icon strip no taller than the toolbar: a larger one is read reduced, and
+// one of very many pixels only through the PNG reader that never holds it whole.
 QImage readStrip(const QString &path)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.height() <= HelpToolbar::kHeight)
+    if (!size.isValid())
         return reader.read();
+    const bool tall = size.height() > HelpToolbar::kHeight;
+    const bool huge = qint64(size.width()) * size.height() > kMaxStripPixels;
+    if (!tall && !huge)
+        return reader.read();
+    if (!tall)
+        return QImage();
     const QSize fitted(std::max(2, int(qint64(size.width()) * HelpToolbar::kHeight / size.height())), HelpToolbar::kHeight);
     if (reader.format() == "png") {
         Picture reduced;
         if (PngReducedReader::read(path, std::max(fitted.width(), fitted.height()), &reduced) == PngReducedReader::Result::Read)
             return reduced.image();
     }
-    if (qint64(size.width()) * size.height() > kMaxStripPixels)
+    if (huge)
         return QImage();
     reader.setScaledSize(fitted);
     return reader.read();
 }
-
 } // namespace
 
 // ---- the page language -------------------------------------------------------
