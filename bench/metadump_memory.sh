@@ -18,18 +18,9 @@ batch=$build/bench/batch_bench
 for program in "$metadump" "$batch"; do
   [ -x "$program" ] || { echo "missing $program: build the metadump and batch_bench targets first" >&2; exit 2; }
 done
-if [ ! -x "$plain/tools/metadump" ]; then
-  cmake -S "$root" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLM_TESTS=OFF > /dev/null &&
-    cmake --build "$plain" --target metadump > /dev/null || exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_RUNTIME_DIR=$work/home/run
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+. "$root/bench/common.sh"
+bench_plain tools/metadump || exit 2
+bench_work
 python3 "$root/bench/hostile_metadata.py" "$work/fixtures" || exit 2
 
 sanitizer_report='ERROR: (Address|Leak)Sanitizer|runtime error:|AddressSanitizer:DEADLYSIGNAL'

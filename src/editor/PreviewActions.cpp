@@ -129,10 +129,19 @@ QStringList FilterFor(int outputFormat)
 QString NameToWrite(const QString &chosen, int outputFormat)
 {
     const QFileInfo info(chosen);
-    if (!info.suffix().isEmpty() || info.fileName().isEmpty())
+    const FileType *own = nullptr;
+    for (const FormatFilter &f : kFilters)
+        if (f.format == outputFormat)
+            own = &f.type();
+    if (info.fileName().isEmpty() || !own || own->matches(info.fileName()))
         return chosen;
     const QString extension = OutputNames::ExtensionText(outputFormat, info.fileName());
-    return extension.size() > 1 ? chosen + extension : chosen;
+    // Another file type's extension would name bytes it does not hold: it
+    // gives way to the format's own. Any other name keeps its dots.
+    for (const FileType &type : registeredFileTypes())
+        if (type.matches(info.fileName()))
+            return chosen.chopped(info.suffix().size() + 1) + extension;
+    return chosen + extension;
 }
 
 SaveOutcome SavePreview(WatermarkingClass &engine, const std::function<Picture()> &picture, QObject *parentWindow)

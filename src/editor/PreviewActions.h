@@ -11,8 +11,8 @@ class WatermarkingClass;
 // The preview's two commands on the rendered preview picture: copy it to the
 // clipboard, or save it as an image file in the batch's output format.
 //
-// Saving writes exactly the name the user typed (the format's extension added
-// when the name has none) through a temporary file, and touches none of the
+// Saving writes the name the user typed with the format's extension (added,
+// or in place of another file type's) through a temporary file, and touches none of the
 // engine's run state: a batch running meanwhile keeps its backup folder, its
 // duplicate answers and its cancel flag.
 namespace PreviewActions {
@@ -33,7 +33,8 @@ SaveOutcome SavePreview(WatermarkingClass &engine, const std::function<Picture()
 
 // The file-dialog filter for an output format; empty for an unknown one.
 QStringList FilterFor(int outputFormat);
-// The typed name, with the format's extension when it has none.
+// The typed name, ending in the format's extension: kept when it has one of
+// the format's extensions, put in place of another known file type's, else added.
 QString NameToWrite(const QString &chosen, int outputFormat);
 
 } // namespace PreviewActions

@@ -125,6 +125,7 @@ void StyledTextDocument::toDocument(const StyledText &text, QTextDocument &docum
     document.clear();
     QTextCursor cursor(&document);
     int paragraph = 0;
+    const std::vector<int> alignments = text.paragraphAlignments();
     if (text.StyleRunCount() > 0) {
         cursor.setBlockFormat(alignmentFormat(text.paragraph(0).Alignment));
         QTextCharFormat first = charFormat(text.styleRun(0));
@@ -137,7 +138,7 @@ void StyledTextDocument::toDocument(const StyledText &text, QTextDocument &docum
         format.setProperty(kRunIndex, i);
         const QStringList parts = run.Text.split(kParagraphEnd);
         for (qsizetype p = 0; p < parts.size(); ++p) {
-            if (p > 0) cursor.insertBlock(alignmentFormat(text.paragraph(++paragraph).Alignment), format);
+            if (p > 0) cursor.insertBlock(alignmentFormat(alignments.at(size_t(++paragraph))), format);
             QString part = parts[p];
             part.replace(kLineFeed, QChar(QChar::LineSeparator));
             if (!part.isEmpty()) cursor.insertText(part, format);
@@ -180,7 +181,7 @@ StyledText StyledTextDocument::fromDocument(const QTextDocument &document)
         }
         alignments.push_back(alignmentOf(block.blockFormat()));
     }
-    for (size_t p = 0; p < alignments.size(); ++p) text.setParagraphAlignment(int(p), alignments[p]);
+    text.setParagraphAlignments(alignments);
     return text;
 }
 

@@ -2,15 +2,22 @@
 
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/SafeFile.h"
+#include "help/HelpToolbar.h"
+#include "imaging/PngReducedReader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,15 +27,36 @@ constexpr auto kImage = QLatin1StringView("<img src=");
 // Book files are small text; anything far larger is not a page of ours.
 constexpr qint64 kMaxBookFile = 16 * 1024 * 1024;
 
+// A page may grow by includes up to this many characters.
+constexpr qsizetype kMaxPage = kMaxBookFile;
+// An icon strip larger than this is not decoded whole.
+constexpr qint64 kMaxStripPixels = 16 * 1024 * 1024;
+
+// Reads a regular file of at most maxBytes whole. A pipe, socket or device is
+// never read: opening one could wait for ever. The open does not wait, and the
+// opened file itself is checked.
+bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes
+        || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    bytes = f.read(maxBytes + 1);
+    return bytes.size() <= maxBytes;
+}
+
 // Reads a book file whole, byte for byte as Latin-1 so the page file gets the
-// same bytes back. False when it cannot be opened or is too large.
+// same bytes back. False when it cannot be opened, is no regular file or is too large.
 bool readBookFile(const FolderItem &file, QString &text)
 {
-    QFile f(file.absolutePath());
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxBookFile)
-        return false;
-    const QByteArray bytes = f.read(kMaxBookFile + 1);
-    if (bytes.size() > kMaxBookFile)
+    QByteArray bytes;
+    if (!readRegularFile(file.absolutePath(), kMaxBookFile, bytes))
         return false;
     text = QString::fromLatin1(bytes);
     return true;
@@ -43,12 +71,37 @@ QString quoted(const QString &s)
 void copyBeside(const FolderItem &source, const FolderItem &temporaryFolder)
 {
     const FolderItem target = temporaryFolder.child(source.name());
-    if (target.isNull())
+    QByteArray bytes;
+    if (target.isNull() || !readRegularFile(source.absolutePath(), kMaxBookFile, bytes))
         return;
-    QFile::remove(target.absolutePath());
-    QFile::copy(source.absolutePath(), target.absolutePath());
+    SafeFile::writeBytes(target.absolutePath(), bytes);
 }
 
+// An icon strip no taller than the toolbar: a larger one is read reduced, and
+// one of very many pixels only through the PNG reader that never holds it whole.
+QImage readStrip(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return reader.read();
+    const bool tall = size.height() > HelpToolbar::kHeight;
+    const bool huge = qint64(size.width()) * size.height() > kMaxStripPixels;
+    if (!tall && !huge)
+        return reader.read();
+    if (!tall)
+        return QImage();
+    const QSize fitted(std::max(2, int(qint64(size.width()) * HelpToolbar::kHeight / size.height())), HelpToolbar::kHeight);
+    if (reader.format() == "png") {
+        Picture reduced;
+        if (PngReducedReader::read(path, std::max(fitted.width(), fitted.height()), &reduced) == PngReducedReader::Result::Read)
+            return reduced.image();
+    }
+    if (huge)
+        return QImage();
+    reader.setScaledSize(fitted);
+    return reader.read();
+}
 } // namespace
 
 // ---- the page language -------------------------------------------------------
@@ -131,6 +184,16 @@ double HelpPageText::requiredVersion(const QString &value)
 
 HelpBook::HelpBook() = default;
 HelpBook::~HelpBook() = default;
+
+bool HelpBook::readableInBook(const FolderItem &file) const
+{
+    const QFileInfo info(file.absolutePath());
+    if (file.isNull() || !info.isFile())
+        return false;
+    // A name that leads, through a link, out of the book's folder is refused.
+    const QString book = QFileInfo(HelpBookSource.absolutePath()).canonicalFilePath();
+    return !book.isEmpty() && info.canonicalFilePath().startsWith(book + QLatin1Char('/'));
+}
 
 FolderItem HelpBook::languageFolder() const
 {
@@ -262,7 +325,7 @@ void HelpBook::ParsePage(const FolderItem &page)
         return;
     }
     QString text;
-    if (page.isDirectory() || !readBookFile(page, text)) {
+    if (!readableInBook(page) || !readBookFile(page, text)) {
         DisplaySeriousError(because + QStringLiteral("it was unable to correctly open the page."));
         return;
     }
@@ -332,10 +395,14 @@ void HelpBook::runCommand(const QString &command, QString &output, QString &erro
         const FolderItem file = languageFolder().child(value);
         const QString notice = QStringLiteral("!! The file &quot;") + value + QStringLiteral("&quot; cannot be included in this page because ");
         QString included;
-        if (!file.exists() || file.isDirectory())
+        if (!file.exists() || !readableInBook(file))
             output += notice + QStringLiteral("it doesn't exist !!");
+        else if (QFileInfo(file.absolutePath()).size() > kMaxPage - output.size())
+            output += notice + QStringLiteral("the page would be too large !!");
         else if (!file.isReadable() || !readBookFile(file, included))
             output += notice + QStringLiteral("you do not have permission to read the file !!");
+        else if (included.size() > kMaxPage - output.size())
+            output += notice + QStringLiteral("the page would be too large !!");
         else
             output += included;
     } else if (is("title")) {
@@ -347,7 +414,7 @@ void HelpBook::runCommand(const QString &command, QString &output, QString &erro
     } else if (is("csspage")) {
         csspage = value;
         const FolderItem sheet = languageFolder().child(value);
-        if (sheet.exists() && !sheet.isDirectory())
+        if (readableInBook(sheet))
             copyBeside(sheet, temporaryFolder());
     } else if (is("date")) {
         const QDate d(value.mid(0, 4).toInt(), value.mid(4, 2).toInt(), value.mid(6, 2).toInt());
@@ -361,14 +428,19 @@ void HelpBook::runCommand(const QString &command, QString &output, QString &erro
 void HelpBook::gatherImages(const QString &output, QString &error)
 {
     const FolderItem images = HelpBookSource.child(QStringLiteral("Images"));
+    QSet<QString> seen;
     for (const QString &name : HelpPageText::imageNames(output)) {
+        // Each picture is copied once, however often the page shows it.
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
         const QString unable = QStringLiteral("Unable to load the image ") + quoted(name);
         if (!images.exists() || !images.isDirectory()) {
             error = unable + QStringLiteral(" because there is no \"images\" folder in the help book. Please inform the vendor of this help book.");
             continue;
         }
         const FolderItem file = images.child(name);
-        if (!file.exists() || file.isDirectory())
+        if (!file.exists() || !readableInBook(file))
             error = unable + QStringLiteral(" because it doesn't exist.");
         else if (!file.isReadable())
             error = unable + QStringLiteral(" because you do not have enough permissions to read the file.");
@@ -380,8 +452,10 @@ void HelpBook::gatherImages(const QString &output, QString &error)
 QImage HelpBook::buttonIcon(const QString &name) const
 {
     const FolderItem file = HelpBookSource.child(QStringLiteral("Images")).child(name);
-    QImage strip;
-    if (file.isNull() || !strip.load(file.absolutePath()) || strip.width() < 2)
+    if (!readableInBook(file))
+        return QImage();
+    const QImage strip = readStrip(file.absolutePath());
+    if (strip.width() < 2)
         return QImage();
     // Left half the picture, right half its mask: black opaque, white clear.
     const int w = strip.width() / 2;
@@ -527,26 +601,27 @@ void HelpBook::DrawAboutPage()
 QString HelpPageText::resizedFonts(const QString &css, int amount)
 {
     static const QLatin1StringView key("font-size: ");
-    QString text = css;
-    qsizetype pos = text.indexOf(key, 0, Qt::CaseInsensitive);
+    // One pass: the sheet is copied up to each number, then the new number.
+    QString text;
+    qsizetype copied = 0;
+    qsizetype pos = css.indexOf(key, 0, Qt::CaseInsensitive);
     while (pos >= 0) {
         const qsizetype start = pos + key.size();
         // Only the number is edited, so a size in em, % or a keyword is left
         // alone rather than swallowing the sheet up to the next "p".
         qsizetype end = start;
-        while (end < text.size() && (text.at(end).isDigit() || text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char('"')))
+        while (end < css.size() && (css.at(end).isDigit() || css.at(end) == QLatin1Char('.') || css.at(end) == QLatin1Char('"')))
             ++end;
-        QString number = text.mid(start, end - start);
+        QString number = css.mid(start, end - start);
         number.remove(QLatin1Char('"'));
-        const bool atEnd = end == text.size();
-        if (!number.isEmpty() || atEnd) {
-            const int size = qRound(number.toDouble());
-            const QString replaced = QString::number(qMax(1, size + amount));
-            text = midReplace(text, int(start + 1), int(end - start), replaced);
-            end = start + replaced.size();
+        if (!number.isEmpty() || end == css.size()) {
+            text += QStringView(css).mid(copied, start - copied);
+            text += QString::number(qMax(1, qRound(number.toDouble()) + amount));
+            copied = end;
         }
-        pos = text.indexOf(key, end, Qt::CaseInsensitive);
+        pos = css.indexOf(key, end, Qt::CaseInsensitive);
     }
+    text += QStringView(css).mid(copied);
     return text;
 }
 

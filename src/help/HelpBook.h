@@ -104,6 +104,8 @@ private:
     void runCommand(const QString &command, QString &output, QString &error);
     void gatherImages(const QString &output, QString &error);
     QImage buttonIcon(const QString &name) const;
+    // A regular file whose real place is inside the book's folder.
+    bool readableInBook(const FolderItem &file) const;
     bool writePage(const QString &html);
     void showPageFile();
     void goBack();

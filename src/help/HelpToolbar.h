@@ -8,6 +8,7 @@ class HelpBook;
 // the columns from the right edge of button i - 1 (0 for the first) up to its
 // own right edge, the trailing space included.
 namespace HelpToolbar {
+constexpr int kHeight = 30;
 constexpr int kLeftMargin = 4;
 constexpr int kIconGap = 4;
 constexpr int kCaptionSpace = 10;

@@ -22,7 +22,7 @@ HelpToolbarCanvas::HelpToolbarCanvas(HelpBook &book, QWidget *parent)
     : QWidget(parent)
     , m_book(book)
 {
-    setFixedHeight(30);
+    setFixedHeight(HelpToolbar::kHeight);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -1,5 +1,7 @@
 #include "media/AlbumDataReader.h"
 
+#include "core/XmlEntities.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <optional>
@@ -70,6 +72,8 @@ bool AlbumDataReader::load(Dictionary &into, const FolderItem &file, const std::
         if (cancel && (++tokens & 0xFFF) == 0 && cancel->load())
             return false;
         const auto token = xml.readNext();
+        if (declaresEntities(xml))
+            return false;
         if (token == QXmlStreamReader::EndElement) {
             --depth;
             if (!stack.empty() && (xml.name() == u"dict" || xml.name() == u"array")) {

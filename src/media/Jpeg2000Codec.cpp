@@ -119,6 +119,74 @@ int eightBit(const opj_image_comp_t &c, size_t i)
     v = std::clamp<int64_t>(v, 0, max);
     return int((v * 255 + max / 2) / max);
 }
+
+// What libopenjp2 allocates in reading the main header follows the claims of its
+// SIZ segment (one record per tile, per component), so those are checked first.
+constexpr uint64_t kMaxTiles = 1024;
+// A tile needs at least its SOT segment and SOD marker in the codestream.
+constexpr uint64_t kTileMarkerBytes = 14;
+
+uint32_t be32(const QByteArray &d, qsizetype at)
+{
+    return uint32_t(uchar(d[at])) << 24 | uint32_t(uchar(d[at + 1])) << 16 | uint32_t(uchar(d[at + 2])) << 8 | uchar(d[at + 3]);
+}
+
+uint16_t be16(const QByteArray &d, qsizetype at)
+{
+    return uint16_t(uchar(d[at]) << 8 | uchar(d[at + 1]));
+}
+
+// Where the codestream starts: 0 for a bare one, the contents of the first
+// "jp2c" box of a JP2 file; -1 when there is none.
+qsizetype codestreamStart(const QByteArray &data)
+{
+    if (data.startsWith(kCodestreamStart))
+        return 0;
+    qsizetype pos = 0;
+    while (pos + 8 <= data.size()) {
+        uint64_t length = be32(data, pos);
+        qsizetype header = 8;
+        if (length == 1) {
+            if (pos + 16 > data.size())
+                return -1;
+            length = uint64_t(be32(data, pos + 8)) << 32 | be32(data, pos + 12);
+            header = 16;
+        }
+        if (data.mid(pos + 4, 4) == "jp2c")
+            return pos + header;
+        if (length == 0 || length < uint64_t(header) || length > uint64_t(data.size() - pos))
+            return -1;
+        pos += qsizetype(length);
+    }
+    return -1;
+}
+
+bool mainHeaderAcceptable(const QByteArray &data, int maxSide)
+{
+    const qsizetype at = codestreamStart(data);
+    constexpr qsizetype kSizFixed = 4 + 2 + 2 + 8 * 4 + 2; // SOC, SIZ marker, Lsiz, Rsiz, eight sizes, Csiz
+    if (at < 0 || at + kSizFixed > data.size() || !data.mid(at, 4).startsWith(kCodestreamStart))
+        return false;
+    const qsizetype siz = at + 8;
+    const uint64_t xsiz = be32(data, siz), ysiz = be32(data, siz + 4), xo = be32(data, siz + 8), yo = be32(data, siz + 12);
+    const uint64_t xt = be32(data, siz + 16), yt = be32(data, siz + 20), xto = be32(data, siz + 24), yto = be32(data, siz + 28);
+    const int components = be16(data, siz + 32);
+    if (xsiz <= xo || ysiz <= yo || xsiz - xo > uint64_t(maxSide) || ysiz - yo > uint64_t(maxSide))
+        return false;
+    if (xt == 0 || yt == 0 || xto > xo || yto > yo || xto + xt <= xo || yto + yt <= yo)
+        return false;
+    const uint64_t tiles = ((xsiz - xto + xt - 1) / xt) * ((ysiz - yto + yt - 1) / yt);
+    if (tiles > kMaxTiles || tiles * kTileMarkerBytes > uint64_t(data.size() - at))
+        return false;
+    if (components < 1 || components > 4 || siz + 34 + 3 * components > data.size())
+        return false;
+    for (int i = 0; i < components; ++i) {
+        const qsizetype c = siz + 34 + 3 * i;
+        if ((uchar(data[c]) & 0x7F) + 1 > 16 || uchar(data[c + 1]) != 1 || uchar(data[c + 2]) != 1)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool Jpeg2000Codec::recognises(const QByteArray &data)
@@ -126,9 +194,9 @@ bool Jpeg2000Codec::recognises(const QByteArray &data)
     return data.startsWith(kJp2Signature) || data.startsWith(kCodestreamStart);
 }
 
-QImage Jpeg2000Codec::decode(const QByteArray &data, int maxSide)
+QImage Jpeg2000Codec::decode(const QByteArray &data, int maxSide, int targetSide)
 {
-    if (!recognises(data))
+    if (!recognises(data) || !mainHeaderAcceptable(data, maxSide))
         return QImage();
     CodecPtr codec(opj_create_decompress(data.startsWith(kJp2Signature) ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
     if (!codec)
@@ -162,24 +230,34 @@ QImage Jpeg2000Codec::decode(const QByteArray &data, int maxSide)
         if (c.dx != 1 || c.dy != 1 || c.prec < 1 || c.prec > 16)
             return QImage();
     }
+    // Far larger than wanted: decode a lower resolution level, halving each side
+    // per level while it stays at least the wanted size.
+    int factor = 0;
+    if (targetSide > 0)
+        while (factor < 8 && (std::max(width, height) >> (factor + 1)) >= targetSide)
+            ++factor;
+    while (factor > 0 && !opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(factor)))
+        --factor;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return QImage();
+    const int64_t outWidth = (width + (int64_t(1) << factor) - 1) >> factor;
+    const int64_t outHeight = (height + (int64_t(1) << factor) - 1) >> factor;
     for (OPJ_UINT32 i = 0; i < image->numcomps; ++i) {
         const opj_image_comp_t &c = image->comps[i];
-        if (!c.data || c.w != OPJ_UINT32(width) || c.h != OPJ_UINT32(height))
+        if (!c.data || c.w != OPJ_UINT32(outWidth) || c.h != OPJ_UINT32(outHeight))
             return QImage();
     }
 
     const int comps = int(image->numcomps);
     const bool grey = comps <= 2;
     const bool alpha = comps == 2 || comps == 4;
-    QImage out(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage out(int(outWidth), int(outHeight), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
     for (int y = 0; y < out.height(); ++y) {
         auto *px = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
-            const size_t i = size_t(y) * size_t(width) + size_t(x);
+            const size_t i = size_t(y) * size_t(outWidth) + size_t(x);
             const int r = eightBit(image->comps[0], i);
             const int g = grey ? r : eightBit(image->comps[1], i);
             const int b = grey ? r : eightBit(image->comps[2], i);

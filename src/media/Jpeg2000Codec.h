@@ -10,8 +10,10 @@ public:
     // A JP2 file (signature box first) or a bare codestream.
     static bool recognises(const QByteArray &data);
     // ARGB32 when the image has alpha, else RGB32; null for bytes that do not
-    // decode or an image larger than maxSide on a side.
-    static QImage decode(const QByteArray &data, int maxSide);
+    // decode or an image larger than maxSide on a side. With a targetSide, an
+    // image of twice that or more is decoded at a lower resolution level, no
+    // smaller than targetSide.
+    static QImage decode(const QByteArray &data, int maxSide, int targetSide = 0);
     // A lossless JP2 file with an alpha channel; empty when encoding fails.
     static QByteArray encode(const QImage &image);
 };

@@ -66,8 +66,9 @@ public:
 
     // The PNG / JPEG 2000 element codec. Open: a picture of the image's own size,
     // masked when the image has alpha; none for bytes that are no image. Save: the
-    // file's bytes, empty when it could not be encoded.
-    static PicturePtr AlphaDataOpen(const QByteArray &data);
+    // file's bytes, empty when it could not be encoded. With a wantedSide, a
+    // larger image is reduced to fit inside wantedSide x wantedSide.
+    static PicturePtr AlphaDataOpen(const QByteArray &data, int wantedSide = 0);
     static QByteArray AlphaDataSave(int codec, const Picture &picture);
 
     // Draw the icon the file manager shows for an item, or a standard icon by

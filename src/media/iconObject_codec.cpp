@@ -16,11 +16,11 @@ void tell(const QString &message)
 }
 } // namespace
 
-PicturePtr iconObject::AlphaDataOpen(const QByteArray &data)
+PicturePtr iconObject::AlphaDataOpen(const QByteArray &data, int wantedSide)
 {
     QImage image;
     if (Jpeg2000Codec::recognises(data)) {
-        image = Jpeg2000Codec::decode(data, kMaxDecodedSide);
+        image = Jpeg2000Codec::decode(data, kMaxDecodedSide, wantedSide);
     } else {
         QBuffer buffer;
         buffer.setData(data);
@@ -33,6 +33,14 @@ PicturePtr iconObject::AlphaDataOpen(const QByteArray &data)
     }
     if (image.isNull() || image.width() > kMaxDecodedSide || image.height() > kMaxDecodedSide)
         return nullptr;
+    // Only the wanted size is kept; scaling the premultiplied form keeps
+    // transparent colours from bleeding into the edges.
+    if (wantedSide > 0 && (image.width() > wantedSide || image.height() > wantedSide)) {
+        const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(wantedSide, wantedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(format);
+    }
     if (!image.hasAlphaChannel())
         return std::make_shared<Picture>(image.convertToFormat(QImage::Format_RGB32));
 

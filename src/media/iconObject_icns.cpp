@@ -128,7 +128,7 @@ PicturePtr iconObject::read32BitIcon(const ByteReader &data, int size)
     const size_t length = data.size();
     const QByteArray head = QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(std::min<size_t>(length, 4)));
     if ((length >= 4 && data.u32At(0) == kJpeg2000Signature) || head == kPngSignature)
-        return AlphaDataOpen(QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(length)));
+        return AlphaDataOpen(QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(length)), size);
 
     const size_t pixels = size_t(size) * size_t(size);
     auto picture = std::make_shared<Picture>(size, size);

@@ -4,6 +4,8 @@
 #include "media/MediaLog.h"
 
 #include <QList>
+#include <climits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -14,6 +16,10 @@ constexpr int kIcoPngSize = 256;
 constexpr uint32_t kInfoHeaderSize = 40;
 // Entries larger than this are no icon images; they are not decoded.
 constexpr int kMaxIcoSide = 1024;
+// What one file may have decoded in all, and how many entries of one width are
+// tried when the later ones give no picture.
+constexpr int64_t kMaxIcoPixels = 4 * 1024 * 1024;
+constexpr int kMaxTriesPerWidth = 4;
 const QByteArray kPngSignature("\x89PNG", 4);
 
 bool keptIcoWidth(int width)
@@ -30,87 +36,111 @@ int rowBytes(int width, int bitsPerPixel)
     return int((int64_t(width) * bitsPerPixel + 31) / 32 * 4);
 }
 
-// One bitmap entry: the info header, the palette, the colour plane and (for
-// palette images) the AND mask. The entry's bytes run from its offset to the end
-// of the data; bytes past the end read as zero, so a short entry decodes as far as it goes.
-PicturePtr decodeBitmapEntry(const QByteArray &all, uint32_t offset, int colourCount)
-{
-    QByteArray entry = all.mid(offset);
-    ByteReader head(entry, ByteOrder::Little);
-    if (!head.has(16) || head.u32() != kInfoHeaderSize)
-        return nullptr;
-    const int32_t width = head.i32();
-    const int32_t height = head.i32() / 2;
-    head.u16(); // planes
-    const int bits = head.u16();
-    if (width < 1 || height < 1 || width > kMaxIcoSide || height > kMaxIcoSide)
-        return nullptr;
+// The bytes of one entry, from its offset to the end of the data. Bytes past
+// the end read as zero, so a short entry decodes as far as it goes; nothing is
+// copied or padded for that.
+struct EntryBytes {
+    const uint8_t *data;
+    size_t size;
+    uint8_t at(size_t i) const { return i < size ? data[i] : 0; }
+    uint32_t u32le(size_t i) const { return uint32_t(at(i)) | uint32_t(at(i + 1)) << 8 | uint32_t(at(i + 2)) << 16 | uint32_t(at(i + 3)) << 24; }
+    uint32_t u32be(size_t i) const { return uint32_t(at(i)) << 24 | uint32_t(at(i + 1)) << 16 | uint32_t(at(i + 2)) << 8 | uint32_t(at(i + 3)); }
+    uint16_t u16le(size_t i) const { return uint16_t(at(i) | at(i + 1) << 8); }
+};
 
+struct BitmapHeader {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+};
+
+// The info header of a bitmap entry; nothing for another header size or a
+// picture that cannot be made.
+std::optional<BitmapHeader> bitmapHeader(const EntryBytes &entry)
+{
+    if (entry.u32le(0) != kInfoHeaderSize)
+        return std::nullopt;
+    BitmapHeader h{int32_t(entry.u32le(4)), int32_t(entry.u32le(8)) / 2, entry.u16le(14)};
+    if (h.width < 1 || h.height < 1 || h.width > kMaxIcoSide || h.height > kMaxIcoSide)
+        return std::nullopt;
+    return h;
+}
+
+// One bitmap entry: the info header, the palette, the colour plane and (for
+// palette images) the AND mask.
+PicturePtr decodeBitmapEntry(const EntryBytes &entry, const BitmapHeader &h, int colourCount)
+{
+    const int width = h.width, height = h.height, bits = h.bits;
     const bool indexed = bits == 1 || bits == 4 || bits == 8;
     // A palette image without a colour count has its full palette; other depths have none.
     const int paletteSize = bits == 8 ? 256 : indexed ? (colourCount ? colourCount : 1 << bits) : 0;
-    const int colourRow = rowBytes(width, bits);
-    const int maskRow = rowBytes(width, 1);
-    const int64_t needed = kInfoHeaderSize + int64_t(paletteSize) * 4
-                           + (indexed || bits == 32 ? int64_t(colourRow) * height : 0)
-                           + (indexed ? int64_t(maskRow) * height : 0);
-    if (entry.size() < needed)
-        entry.resize(needed, '\0');
-    ByteReader r(entry, ByteOrder::Little);
-    r.seek(kInfoHeaderSize);
+    const size_t colourRow = size_t(rowBytes(width, bits));
+    const size_t maskRow = size_t(rowBytes(width, 1));
 
     std::vector<QRgb> palette;
-    for (int i = 0; i < paletteSize; ++i) {
-        const uint8_t b = r.u8(), g = r.u8(), red = r.u8();
-        r.u8();
-        palette.push_back(qRgb(red, g, b));
-    }
+    size_t pos = kInfoHeaderSize;
+    for (int i = 0; i < paletteSize; ++i, pos += 4)
+        palette.push_back(qRgb(entry.at(pos + 2), entry.at(pos + 1), entry.at(pos)));
 
     auto picture = std::make_shared<Picture>(width, height);
     QImage &image = picture->image();
     QImage &mask = picture->mask();
     if (indexed) {
-        const size_t plane = r.pos();
+        const size_t plane = pos;
         const int perByte = 8 / bits;
         for (int row = 0; row < height; ++row) {
             auto *px = reinterpret_cast<QRgb *>(image.scanLine(height - 1 - row));
-            const uint8_t *line = r.data() + plane + size_t(row) * colourRow;
+            const size_t line = plane + size_t(row) * colourRow;
             for (int x = 0; x < width; ++x) {
                 const int shift = 8 - bits * (x % perByte + 1);
-                const size_t index = (line[x / perByte] >> shift) & ((1 << bits) - 1);
+                const size_t index = (entry.at(line + size_t(x / perByte)) >> shift) & ((1 << bits) - 1);
                 // An index past the palette is drawn black.
                 px[x] = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
             }
         }
-        const uint8_t *andMask = r.data() + plane + size_t(colourRow) * height;
+        const size_t andMask = plane + colourRow * size_t(height);
         for (int row = 0; row < height; ++row) {
             uchar *m = mask.scanLine(height - 1 - row);
-            const uint8_t *line = andMask + size_t(row) * maskRow;
+            const size_t line = andMask + size_t(row) * maskRow;
             for (int x = 0; x < width; ++x)
-                if (line[x / 8] & (0x80 >> (x % 8)))
+                if (entry.at(line + size_t(x / 8)) & (0x80 >> (x % 8)))
                     m[x] = 255;
         }
     } else if (bits == 32) {
         for (int row = 0; row < height; ++row) {
             auto *px = reinterpret_cast<QRgb *>(image.scanLine(height - 1 - row));
             uchar *m = mask.scanLine(height - 1 - row);
-            for (int x = 0; x < width; ++x) {
-                const uint8_t b = r.u8(), g = r.u8(), red = r.u8(), a = r.u8();
-                px[x] = qRgb(red, g, b);
-                m[x] = uchar(255 - a);
+            for (int x = 0; x < width; ++x, pos += 4) {
+                px[x] = qRgb(entry.at(pos + 2), entry.at(pos + 1), entry.at(pos));
+                m[x] = uchar(255 - entry.at(pos + 3));
             }
         }
     }
     // Any other depth: the picture stays as it was made.
     return picture;
 }
+
+// One directory entry that may give a picture of a width the family keeps.
+struct Candidate {
+    uint32_t offset;
+    uint32_t length;
+    int colourCount;
+    bool png;
+    int width;
+    int64_t pixels; // as the entry claims them
+};
 } // namespace
 
 void iconObject::processICO(ByteReader &stream)
 {
     Error = false;
     ErrorMessage.clear();
-    const QByteArray all(reinterpret_cast<const char *>(stream.data()), qsizetype(stream.size()));
+    const uint8_t *all = stream.data();
+    const size_t size = stream.size();
+    // Only entries of a kept width are decoded, and of those only the last of
+    // each width (earlier ones stand in when it gives no picture): many entries
+    // pointing at one large image cost no more than one.
+    std::vector<Candidate> candidates;
     try {
         stream.seek(0);
         stream.u16(); // reserved
@@ -126,16 +156,46 @@ void iconObject::processICO(ByteReader &stream)
             const uint32_t offset = stream.u32();
             if (!stream.contains(offset, 4))
                 continue;
-            PicturePtr picture;
-            if (all.mid(offset, 4) == kPngSignature)
-                picture = AlphaDataOpen(all.mid(offset, qsizetype(std::min<uint64_t>(length, all.size() - offset))));
-            else
-                picture = decodeBitmapEntry(all, offset, colourCount);
-            if (picture && keptIcoWidth(picture->width()))
-                StoreData(picture->width(), picture);
+            const EntryBytes entry{all + offset, size - offset};
+            Candidate c{offset, length, colourCount, false, 0, 0};
+            if (QByteArray::fromRawData(reinterpret_cast<const char *>(entry.data), 4) == kPngSignature) {
+                // The PNG header's width and height, at 16 and 20.
+                c.png = true;
+                c.width = int(std::min<uint32_t>(entry.u32be(16), INT_MAX));
+                c.pixels = int64_t(c.width) * entry.u32be(20);
+            } else if (const auto h = bitmapHeader(entry)) {
+                c.width = h->width;
+                c.pixels = int64_t(h->width) * h->height;
+            }
+            if (keptIcoWidth(c.width))
+                candidates.push_back(c);
         }
     } catch (const ByteReaderError &) {
         // A directory cut short keeps the entries read before the cut.
+    }
+
+    int64_t budget = kMaxIcoPixels;
+    for (int width : kIcoSizes) {
+        int tries = 0;
+        for (auto it = candidates.rbegin(); it != candidates.rend() && tries < kMaxTriesPerWidth; ++it) {
+            if (it->width != width)
+                continue;
+            ++tries;
+            if (it->pixels > budget)
+                continue;
+            budget -= it->pixels;
+            const EntryBytes entry{all + it->offset, size - it->offset};
+            PicturePtr picture;
+            if (it->png)
+                picture = AlphaDataOpen(QByteArray(reinterpret_cast<const char *>(entry.data),
+                                                   qsizetype(std::min<uint64_t>(it->length, entry.size))));
+            else if (const auto h = bitmapHeader(entry))
+                picture = decodeBitmapEntry(entry, *h, it->colourCount);
+            if (picture && picture->width() == width) {
+                StoreData(width, picture);
+                break;
+            }
+        }
     }
 }
 

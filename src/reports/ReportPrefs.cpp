@@ -130,29 +130,25 @@ bool sameText(const QByteArray &bytes, const QString &expected)
 
 void PrefsDictionary::set(const QString &key, const QVariant &value)
 {
-    for (auto &entry : m_entries) {
-        if (entry.first.compare(key, Qt::CaseInsensitive) == 0) {
-            entry.second = value;
-            return;
-        }
+    const QString folded = key.toCaseFolded();
+    const auto it = m_index.constFind(folded);
+    if (it != m_index.cend()) {
+        m_entries[*it].second = value;
+        return;
     }
+    m_index.insert(folded, m_entries.size());
     m_entries.append({key, value});
 }
 
 bool PrefsDictionary::has(const QString &key) const
 {
-    for (const auto &entry : m_entries)
-        if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return m_index.contains(key.toCaseFolded());
 }
 
 QVariant PrefsDictionary::value(const QString &key) const
 {
-    for (const auto &entry : m_entries)
-        if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
-            return entry.second;
-    return QVariant();
+    const auto it = m_index.constFind(key.toCaseFolded());
+    return it == m_index.cend() ? QVariant() : m_entries.at(*it).second;
 }
 
 // ------------------------------------------------------------ the file

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,6 +19,8 @@ public:
 
 private:
     QList<QPair<QString, QVariant>> m_entries;
+    // Entry index by case-folded key, so a file of many keys loads in linear time.
+    QHash<QString, qsizetype> m_index;
 };
 
 // The report window's small preferences file: big-endian, "TVBPF", the folder

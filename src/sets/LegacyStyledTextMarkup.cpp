@@ -88,6 +88,6 @@ StyledTextPtr LegacyStyledTextMarkup::convertStyledTextBFtoStyledText(const QStr
         text->AppendStyleRun(run);
     }
     // Alignments beyond the paragraphs the text has are ignored.
-    for (size_t i = 0; i < alignments.size(); ++i) text->setParagraphAlignment(int(i), alignments[i]);
+    text->setParagraphAlignments(alignments);
     return text;
 }

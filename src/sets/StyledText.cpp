@@ -1,5 +1,7 @@
 #include "sets/StyledText.h"
 
+#include <algorithm>
+
 RunRange StyledText::StyleRunRange(int index) const
 {
     int start = 0;
@@ -37,11 +39,25 @@ Paragraph StyledText::paragraph(int index) const
     return p;
 }
 
+std::vector<int> StyledText::paragraphAlignments() const
+{
+    std::vector<int> all(size_t(ParagraphCount()), kAlignDefault);
+    std::copy_n(m_alignments.begin(), std::min(all.size(), m_alignments.size()), all.begin());
+    return all;
+}
+
 void StyledText::setParagraphAlignment(int index, int alignment)
 {
     if (index < 0 || index >= ParagraphCount()) return;
     if (m_alignments.size() <= size_t(index)) m_alignments.resize(size_t(index) + 1, kAlignDefault);
     m_alignments[size_t(index)] = alignment;
+}
+
+void StyledText::setParagraphAlignments(const std::vector<int> &alignments)
+{
+    const size_t count = std::min(alignments.size(), size_t(ParagraphCount()));
+    if (m_alignments.size() < count) m_alignments.resize(count, kAlignDefault);
+    std::copy_n(alignments.begin(), count, m_alignments.begin());
 }
 
 QString StyledText::Text() const

@@ -55,8 +55,12 @@ public:
 
     int ParagraphCount() const;
     Paragraph paragraph(int index) const;
+    // The alignment of every paragraph, without finding their texts.
+    std::vector<int> paragraphAlignments() const;
     // Sets the alignment of an existing paragraph; an index the text does not have is ignored.
     void setParagraphAlignment(int index, int alignment);
+    // The alignments of the first paragraphs in one pass; those beyond the text's paragraphs are ignored.
+    void setParagraphAlignments(const std::vector<int> &alignments);
 
     // The whole text, all runs joined.
     QString Text() const;

@@ -49,7 +49,7 @@ StyledText fittingText(const StyledText &text, const fontBox *fonts, std::vector
         fit.AppendStyleRun(run);
         names.push_back(name);
     }
-    for (int p = 0; p < fit.ParagraphCount(); ++p) fit.setParagraphAlignment(p, text.paragraph(p).Alignment);
+    fit.setParagraphAlignments(text.paragraphAlignments());
     return fit;
 }
 
@@ -79,7 +79,7 @@ QByteArray StyledTextExtensions::rawStyleData(const StyledText &source, const fo
         body.append(chars);
     }
     body.u16(uint16_t(text.ParagraphCount() - 1));   // 0xFFFF for a text without paragraphs
-    for (int p = 0; p < text.ParagraphCount(); ++p) body.u8(uint8_t(text.paragraph(p).Alignment));
+    for (int a : text.paragraphAlignments()) body.u8(uint8_t(a));
 
     ByteWriter header(ByteOrder::Little);
     header.append(kStyleTag, 4);
@@ -119,7 +119,9 @@ void StyledTextExtensions::setRawStyleData(StyledText &text, const QByteArray &d
         }
         const uint16_t last = in.u16();
         if (last == 0xFFFF) return;
-        for (int p = 0; p <= last && !in.atEnd(); ++p) text.setParagraphAlignment(p, in.u8());
+        std::vector<int> alignments;
+        for (int p = 0; p <= last && !in.atEnd(); ++p) alignments.push_back(in.u8());
+        text.setParagraphAlignments(alignments);
     } catch (const ByteReaderError &) {
         // Whatever was read before the end of the data stays.
     }
@@ -151,6 +153,6 @@ StyledTextPtr StyledTextExtensions::Replace(const StyledText &text, const QStrin
         }
         result->AppendStyleRun(run);
     }
-    for (int p = 0; p < text.ParagraphCount(); ++p) result->setParagraphAlignment(p, text.paragraph(p).Alignment);
+    result->setParagraphAlignments(text.paragraphAlignments());
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/SafeFile.h"
+#include "core/XmlEntities.h"
 #include "sets/SetsServices.h"
 
 #include <QFile>
@@ -183,28 +184,35 @@ struct Node {
     std::vector<Node> children;
 };
 
-QString markup(const Node &n)
+// Appends the markup of a node; one buffer for a whole subtree, so nesting costs no copies.
+void appendMarkup(const Node &n, QString &out)
 {
     switch (n.type) {
-    case Node::Text: return n.text.toHtmlEscaped();
-    case Node::CData: return QStringLiteral("<![CDATA[") + n.text + QStringLiteral("]]>");
-    case Node::Comment: return QStringLiteral("<!--") + n.text + QStringLiteral("-->");
+    case Node::Text: out += n.text.toHtmlEscaped(); return;
+    case Node::CData: out += QStringLiteral("<![CDATA[") + n.text + QStringLiteral("]]>"); return;
+    case Node::Comment: out += QStringLiteral("<!--") + n.text + QStringLiteral("-->"); return;
     case Node::Element: break;
     }
-    QString s = u'<' + n.name;
+    out += u'<' + n.name;
     for (const auto &a : n.attributes)
-        s += u' ' + a.qualifiedName().toString() + QStringLiteral("=\"") + a.value().toString().toHtmlEscaped() + u'"';
-    if (n.children.empty()) return s + QStringLiteral("/>");
-    s += u'>';
-    for (const Node &c : n.children) s += markup(c);
-    return s + QStringLiteral("</") + n.name + u'>';
+        out += u' ' + a.qualifiedName().toString() + QStringLiteral("=\"") + a.value().toString().toHtmlEscaped() + u'"';
+    if (n.children.empty()) {
+        out += QStringLiteral("/>");
+        return;
+    }
+    out += u'>';
+    for (const Node &c : n.children) appendMarkup(c, out);
+    out += QStringLiteral("</") + n.name + u'>';
 }
 
 // The text of an element: its text nodes, and the markup of anything else in it.
 QString nodeContents(const Node &n)
 {
     QString s;
-    for (const Node &c : n.children) s += c.type == Node::Text ? c.text : markup(c);
+    for (const Node &c : n.children) {
+        if (c.type == Node::Text) s += c.text;
+        else appendMarkup(c, s);
+    }
     return s;
 }
 
@@ -246,6 +254,9 @@ bool parseDocument(const QByteArray &text, Node &root, ParseError &error)
             break;
         case QXmlStreamReader::Comment:
             if (parent) parent->children.push_back({Node::Comment, {}, xml.text().toString(), {}, {}});
+            break;
+        case QXmlStreamReader::DTD:
+            if (declaresEntities(xml)) xml.raiseError(QStringLiteral("the document type declares entities"));
             break;
         default: break;   // declarations, DTD, processing instructions, unresolved entities
         }
@@ -301,8 +312,21 @@ void readEntries(const Node &node, const Container &into);
 // The value of one element, or nothing for a name outside the vocabulary.
 std::optional<DictValue> valueOf(const Node &e, const Container &into, const QString *key)
 {
-    const QString text = nodeContents(e);
     const QString &n = e.name;
+    if (n == u"dict") {
+        DictionaryPtr d;
+        if (into.dictionary && key) d = into.dictionary->Value(*key).dictionary();   // a nested dict adds to the one there
+        if (!d) d = Dictionary::create();
+        readEntries(e, {d.get(), nullptr});
+        return DictValue(d);
+    }
+    if (n == u"array") {
+        auto c = Collection::create();
+        readEntries(e, {nullptr, c.get()});
+        return DictValue(c);
+    }
+    // Only values that are text need it: a container's would copy its whole subtree.
+    const QString text = nodeContents(e);
     if (n == u"null") return DictValue();
     if (n == u"integer") {
         const double v = textToNumber(text);
@@ -317,18 +341,6 @@ std::optional<DictValue> valueOf(const Node &e, const Container &into, const QSt
     if (n == u"string") return DictValue(text);
     if (n == u"true") return DictValue(true);
     if (n == u"false") return DictValue(false);
-    if (n == u"dict") {
-        DictionaryPtr d;
-        if (into.dictionary && key) d = into.dictionary->Value(*key).dictionary();   // a nested dict adds to the one there
-        if (!d) d = Dictionary::create();
-        readEntries(e, {d.get(), nullptr});
-        return DictValue(d);
-    }
-    if (n == u"array") {
-        auto c = Collection::create();
-        readEntries(e, {nullptr, c.get()});
-        return DictValue(c);
-    }
     if (n == u"data" || n == u"file") {
         QByteArray b64 = text.toLatin1();
         b64.replace('\n', "").replace('\t', "").replace(' ', "").replace('\r', "");

@@ -57,6 +57,11 @@ TEST_F(PreviewSave, WritesTheTypedNameInTheOutputFormat)
         {3, "shot.PNG", "shot.PNG", "png"},
         {4, "Mark", "Mark.tif", "tiff"},
         {3, "LOUD", "LOUD.PNG", "png"},
+        // Another format's extension gives way to the format's own; other dots stay.
+        {0, "shot.png", "shot.jpg", "jpeg"},
+        {0, "photo.jpeg", "photo.jpeg", "jpeg"},
+        {4, "SCAN.GIF", "SCAN.TIF", "tiff"},
+        {3, "v1.2", "v1.2.png", "png"},
     };
     for (const auto &c : cases) {
         engine.OutPutFileFormat = c.format;
@@ -72,7 +77,7 @@ TEST_F(PreviewSave, WritesTheTypedNameInTheOutputFormat)
     EXPECT_EQ(chooser.requests().first().nameFilters, QStringList{ImageTypes::JPEGImages().dialogFilter()});
     EXPECT_EQ(dialogs.count(), 0);
     // Only the files typed: no numbered or prefixed names beside them.
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 8);
 }
 
 TEST_F(PreviewSave, TheDuplicateQuestionDecides)

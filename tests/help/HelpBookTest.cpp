@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -501,3 +502,83 @@ TEST_F(HelpPage, ShowRefreshAndReload)
     empty.ReloadBook();
     EXPECT_EQ(shown, 0);
 }
+
+namespace {
+
+// Named pipes, links and oversized text where a book's files belong: each is
+// refused at once, never waited on or read from outside the book.
+TEST_F(HelpPage, PipesAndLinksOutOfTheBookAreRefused)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(book.path(QStringLiteral("Default/pipe.txt"))).constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(book.path(QStringLiteral("Images/pipe.gif"))).constData(), 0600), 0);
+    book.write(QStringLiteral("Default/inside.txt"), "INSIDE");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(writeFileBytes(elsewhere.filePath(QStringLiteral("secret.txt")), "SECRET"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("secret.txt")), book.path(QStringLiteral("Default/out.txt"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("secret.txt")), book.path(QStringLiteral("Images/out.gif"))));
+    ASSERT_TRUE(QFile::link(book.path(QStringLiteral("Default/inside.txt")), book.path(QStringLiteral("Default/in.txt"))));
+
+    const QString missing = QStringLiteral("!! The file &quot;%1&quot; cannot be included in this page because it doesn't exist !!");
+    EXPECT_EQ(show("<helpviewer>include=pipe.txt</helpviewer>"), missing.arg(QLatin1String("pipe.txt")));
+    EXPECT_EQ(show("<helpviewer>include=out.txt</helpviewer>"), missing.arg(QLatin1String("out.txt")));
+    // A link that stays inside the book is followed.
+    EXPECT_EQ(show("<helpviewer>include=in.txt</helpviewer>"), QStringLiteral("INSIDE"));
+    for (const char *image : {"pipe.gif", "out.gif"}) {
+        EXPECT_TRUE(show(QByteArray("<img src=") + image + ">").contains(
+            QStringLiteral("Unable to load the image &quot;%1&quot; because it doesn't exist.").arg(QLatin1String(image))));
+        EXPECT_FALSE(copied(QLatin1String(image))) << image;
+    }
+    show("<helpviewer>buttonicon=out.gif;buttonicon=pipe.gif</helpviewer>x");
+    EXPECT_TRUE(v.help.ButtonIcons.value(0).isNull());
+    EXPECT_TRUE(v.help.ButtonIcons.value(1).isNull());
+
+    // A page or a style sheet that is a link out of the book.
+    v.help.ParsePage(book.page(QStringLiteral("out.txt")));
+    EXPECT_TRUE(v.last().contains(QStringLiteral("it was unable to correctly open the page")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("secret.txt")), book.path(QStringLiteral("Default/out.css"))));
+    show("<helpviewer>csspage=out.css</helpviewer>x");
+    EXPECT_FALSE(copied(QStringLiteral("out.css")));
+}
+
+TEST(HelpBookLoad, APipeAsTheBookInfoGivesTheErrorPage)
+{
+    Book book;
+    book.write(QStringLiteral("Default/home.html"), "home");
+    ASSERT_EQ(mkfifo(QFile::encodeName(book.path(QStringLiteral("Default/bookinfo.txt"))).constData(), 0600), 0);
+    Viewer v;
+    v.help.LoadHelpBook(book.folder(), QStringLiteral("Default"));
+    EXPECT_TRUE(v.help.DisplayedSeriousError);
+    EXPECT_TRUE(v.last().contains(QStringLiteral("it was unable to correctly open the page")));
+    EXPECT_EQ(v.windowShown, 1);
+}
+
+TEST_F(HelpPage, IncludesStopAtThePagesLimit)
+{
+    // Two includes of 9 MB would make an 18 MB page: the second is refused.
+    book.write(QStringLiteral("Default/big.txt"), QByteArray(9 * 1024 * 1024, 'z'));
+    const QString page = show("<helpviewer>include=big.txt;include=big.txt</helpviewer>");
+    const QString refused = QStringLiteral("!! The file &quot;big.txt&quot; cannot be included in this page because the page would be too large !!");
+    EXPECT_EQ(page.size(), 9 * 1024 * 1024 + refused.size());
+    EXPECT_TRUE(page.endsWith(refused));
+}
+
+TEST_F(HelpPage, ATallIconStripIsReadAtTheToolbarsHeight)
+{
+    // 240 x 120: left half red, right half black above white (opaque above clear).
+    QImage strip(240, 120, QImage::Format_RGB32);
+    strip.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 120; ++y)
+        for (int x = 120; x < 240; ++x)
+            strip.setPixel(x, y, y < 60 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    for (const char *name : {"tall.png", "tall.bmp"}) {
+        ASSERT_TRUE(strip.save(book.path(QStringLiteral("Images/") + QLatin1String(name))));
+        v.help.ButtonIcons.clear();
+        show(QByteArray("<helpviewer>buttonicon=") + name + "</helpviewer>x");
+        const QImage icon = v.help.ButtonIcons.value(0);
+        ASSERT_EQ(icon.size(), QSize(30, 30)) << name;
+        EXPECT_EQ(icon.pixel(5, 5), qRgba(255, 0, 0, 255)) << name;
+        EXPECT_EQ(qAlpha(icon.pixel(5, 25)), 0) << name;
+    }
+}
+
+} // namespace

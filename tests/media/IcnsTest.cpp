@@ -425,11 +425,7 @@ TEST(ElementCodec, OpaqueImagesNonImagesAndUnknownCodecs)
 {
     QImage opaque(8, 8, QImage::Format_RGB32);
     opaque.fill(qRgb(1, 2, 3));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(opaque);
-    const PicturePtr p = iconObject::AlphaDataOpen(png);
+    const PicturePtr p = iconObject::AlphaDataOpen(pngBytes(opaque));
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->hasMask());
 
@@ -460,6 +456,46 @@ TEST(ElementCodec, HugeClaimedJpeg2000IsRefusedBeforeDecoding)
     ASSERT_GT(siz, 0);
     jp2.replace(siz + 6, 8, big.bytes());   // Xsiz, Ysiz
     EXPECT_FALSE(iconObject::AlphaDataOpen(jp2));
+}
+
+TEST(ElementCodec, ClaimsOfTheCodestreamHeaderAreCheckedFirst)
+{
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(qRgba(1, 2, 3, 4));
+    const QByteArray jp2 = Jpeg2000Codec::encode(small);
+    ASSERT_FALSE(Jpeg2000Codec::decode(jp2, 16).isNull());
+    const qsizetype siz = jp2.indexOf(QByteArray("\xFF\x51", 2));
+    ASSERT_GT(siz, 0);
+    // After the marker: Lsiz, Rsiz, then Xsiz at 6, ..., XTsiz at 22, YTsiz at 26, ..., Csiz at 38.
+    const auto patched = [&](int at, const QByteArray &bytes) {
+        QByteArray copy = jp2;
+        copy.replace(siz + at, bytes.size(), bytes);
+        return copy;
+    };
+    const QByteArray oneByOne("\0\0\0\1\0\0\0\1", 8);
+    EXPECT_TRUE(Jpeg2000Codec::decode(patched(22, oneByOne), 16).isNull()) << "256 one-pixel tiles in a few hundred bytes";
+    EXPECT_TRUE(Jpeg2000Codec::decode(patched(22, QByteArray(4, '\0')), 16).isNull()) << "tiles of no width";
+    EXPECT_TRUE(Jpeg2000Codec::decode(patched(38, QByteArray("\0\5", 2)), 16).isNull()) << "five components";
+    EXPECT_TRUE(Jpeg2000Codec::decode(jp2, 15).isNull()) << "wider than allowed";
+}
+
+TEST(Icns, ALargerCompressedElementIsKeptAtItsOwnSize)
+{
+    // A 256-pixel JPEG 2000 picture in the 128-pixel element: decoded at a
+    // lower resolution level and held at 128 pixels, colours and mask intact.
+    QImage big(256, 256, QImage::Format_ARGB32);
+    big.fill(qRgba(200, 100, 50, 255));
+    for (int y = 0; y < 128; ++y)   // the top half clear
+        std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), 256, qRgba(10, 20, 30, 0));
+    const QByteArray file = icnsFile(icnsElement("ic07", Jpeg2000Codec::encode(big)));
+    iconObject icon;
+    icon.OpenAsIcon(FolderItem(), &file);
+    const PicturePtr p = icon.Thumbnail();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->size(), QSize(128, 128));
+    EXPECT_EQ(p->image().pixel(60, 100) & 0xFFFFFF, qRgb(200, 100, 50) & 0xFFFFFF);
+    EXPECT_EQ(level(p->mask(), 60, 100), 0);
+    EXPECT_EQ(level(p->mask(), 60, 20), 255);
 }
 
 } // namespace

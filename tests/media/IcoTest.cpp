@@ -277,4 +277,31 @@ TEST(Ico, DirectoryRulesAndHostileEntries)
     EXPECT_EQ(icon.ErrorMessage, "Don't understand the format of this file.");
 }
 
+TEST(Ico, EntriesSharingOneImageAndEntriesThatGiveNothing)
+{
+    // 300 entries share one 32-bit header; a PNG whose header says 32 pixels but
+    // whose data is damaged comes last, so the shared image stands; a good PNG
+    // gives the 16-pixel picture.
+    const QByteArray deep = bitmapEntry(32, 32, 32, {}, QByteArray(32 * 32 * 4, char(0x40)));
+    QImage sixteen(16, 16, QImage::Format_RGB32);
+    sixteen.fill(qRgb(1, 2, 3));
+    const QByteArray png = pngBytes(sixteen);
+    const QByteArray damaged = pngBytes(QImage(32, 32, QImage::Format_RGB32)).left(40);
+
+    QList<IcoEntry> entries = {{deep}};
+    const int64_t shared = 6 + 16 * (300 + 2);
+    for (int i = 1; i < 300; ++i)
+        entries.append({QByteArray(), 0, shared});
+    entries.append({png});
+    entries.append({damaged});
+    const QByteArray file = icoFile(entries);
+    iconObject icon;
+    icon.OpenAsIcon(FolderItem(), &file);
+    ASSERT_FALSE(icon.Error);
+    ASSERT_TRUE(icon.Large());
+    EXPECT_EQ(icon.Large()->image().pixel(5, 5) & 0xFFFFFF, 0x404040u);
+    ASSERT_TRUE(icon.Small());
+    EXPECT_EQ(icon.Small()->image().pixel(5, 5) & 0xFFFFFF, 0x010203u);
+}
+
 } // namespace

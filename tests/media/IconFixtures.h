@@ -3,7 +3,9 @@
 #include "core/ByteReader.h"
 #include "media/iconObject.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageWriter>
 
 // An icon family whose protected storage a test may fill directly.
 class TestIconObject : public iconObject {
@@ -26,6 +28,16 @@ inline PicturePtr patternPicture(int size, bool withMask = true)
             for (int x = 0; x < size; ++x)
                 p->mask().scanLine(y)[x] = uchar(((x + y) * 255) / (2 * size - 2));
     return p;
+}
+
+// The image as a PNG file's bytes.
+inline QByteArray pngBytes(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return png;
 }
 
 // An icns element: type, length, data.

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "media/AlbumDataReader.h"
 #include "media/iPhotoClass.h"
 #include "platform/CFPreferences.h"
 
@@ -291,6 +292,33 @@ TEST(iPhotoClass, ALargeAlbumFileIsReadOffTheCallersThread)
     auto leaving = std::make_unique<iPhotoClass>();
     leaving->ReadiPhotoLibrary(FolderItem(file));
     leaving.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(AlbumDataReader, ADocumentTypeDeclaringEntitiesIsRefused)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *what;
+        QByteArray text;
+        bool read;
+    } cases[] = {
+        {"plain document type", plist("<key>a</key><string>b</string>"), true},
+        {"entity declared",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xyz\">]>"
+         "<plist version=\"1.0\"><dict><key>a</key><string>&e;</string></dict></plist>",
+         false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what));
+        ASSERT_TRUE(writeFileBytes(path, c.text));
+        Dictionary d;
+        EXPECT_EQ(AlbumDataReader::load(d, FolderItem(path)), c.read) << c.what;
+        EXPECT_EQ(d.Value("a").toString(), c.read ? QStringLiteral("b") : QString()) << c.what;
+    }
 }
 
 } // namespace

@@ -220,4 +220,10 @@ TEST(LegacyMarkup, Reader)
     EXPECT_EQ(read("<b>a>b").styleRun(0).Text, "a");
     EXPECT_EQ(read("<fs:'x'>a").styleRun(0).Size, 0);
     EXPECT_EQ(read("<c><r><l>one").paragraph(0).Alignment, kAlignCenter);
+    // Alignment tags go to the paragraphs in order; those beyond the last are ignored.
+    const StyledText aligned = read("<c>a<nl><r>b<nl>c<l><l><c>");
+    ASSERT_EQ(aligned.ParagraphCount(), 3);
+    EXPECT_EQ(aligned.paragraph(0).Alignment, kAlignCenter);
+    EXPECT_EQ(aligned.paragraph(1).Alignment, kAlignRight);
+    EXPECT_EQ(aligned.paragraph(2).Alignment, kAlignLeft);
 }

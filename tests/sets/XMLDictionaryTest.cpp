@@ -201,6 +201,11 @@ TEST(XMLDictionaryReader, DamagedAndHostileInputIsRefused)
         {"truncated", good.left(good.size() / 2)},
         {"nesting too deep", deep},
         {"entity expansion bomb", laughs},
+        // One entity, expanded only a few times here, is refused all the same.
+        {"entity declared", "<?xml version=\"1.0\"?><!DOCTYPE xmldict [<!ENTITY e \"xyz\">]>"
+                            "<xmldict><key>a</key><string>&e;&e;</string></xmldict>"},
+        {"parameter entity declared", "<?xml version=\"1.0\"?><!DOCTYPE xmldict [<!ENTITY % p \"xyz\">]>"
+                                      "<xmldict><key>a</key><string>b</string></xmldict>"},
     };
     for (const auto &c : cases) {
         Dictionary d;
@@ -212,6 +217,41 @@ TEST(XMLDictionaryReader, DamagedAndHostileInputIsRefused)
     Dictionary d;
     XMLDictionary::LoadXML(d, external);
     EXPECT_FALSE(d.Value("a").toString().contains("SECRET"));
+
+    // A document type without entities is read, as property lists carry one.
+    for (const QByteArray doctype : {QByteArray("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+                                     QByteArray("<!DOCTYPE plist [<!ELEMENT plist ANY>]>")}) {
+        Dictionary p;
+        EXPECT_TRUE(XMLDictionary::LoadXML(p, "<?xml version=\"1.0\"?>" + doctype
+                                                 + "<plist version=\"1.0\"><dict><key>a</key><string>b</string></dict></plist>"))
+            << doctype.constData();
+        EXPECT_EQ(p.Value("a").toString(), "b");
+    }
+}
+
+TEST(XMLDictionaryReader, DeepNestingReadsEveryLevel)
+{
+    // Containers and markup inside strings, many levels deep, read back whole.
+    QByteArray doc = "<xmldict><key>s</key><string>";
+    for (int i = 0; i < 200; ++i) doc += "<b x=\"1\">";
+    doc += "text &amp; more";
+    for (int i = 0; i < 200; ++i) doc += "</b>";
+    doc += "</string>";
+    for (int i = 0; i < 200; ++i) doc += "<key>d</key><dict>";
+    doc += "<key>leaf</key><integer>7</integer>";
+    for (int i = 0; i < 200; ++i) doc += "</dict>";
+    doc += "</xmldict>";
+    Dictionary d;
+    ASSERT_TRUE(XMLDictionary::LoadXML(d, doc));
+    const QString s = d.Value("s").toString();
+    EXPECT_TRUE(s.startsWith("<b x=\"1\"><b x=\"1\">"));
+    EXPECT_TRUE(s.contains("<b x=\"1\">text &amp; more</b></b>"));
+    EXPECT_EQ(s.count("<b "), 200);
+    DictionaryPtr level = d.Value("d").dictionary();
+    for (int i = 1; i < 200 && level; ++i) level = level->Value("d").dictionary();
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->Value("leaf").toInteger(), 7);
 }
 
 TEST(XMLDictionaryReader, ParseErrorIsLogged)
