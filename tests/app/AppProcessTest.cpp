@@ -518,3 +518,61 @@ TEST(AppProcess, BuiltApplicationFolderIsOfferedForInstallingAndNotNowGoesOn)
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForFinished());
 }
+
+TEST(AppProcess, DecliningTheFirstRunWarningLeavesThePreferencesAsTheyWere)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    for (const bool existing : {true, false}) {
+        TempHome home;
+        QDir().mkpath(UserFolders::documents());
+        const QString preferences = UserFolders::preferences() + "/com.Brightfen.Glimmerlay3.prefs";
+        QByteArray before;
+        if (existing) {
+            // A user who has IPTC values to embed but has never agreed to the warning.
+            WatermarkingClass engine;
+            engine.IPTCEmbed = true;
+            engine.IPTCvalues = IPTCDictionary{{"80", "Jane Photographer"}};
+            engine.SavePreferences();
+            before = readFileBytes(preferences);
+            ASSERT_TRUE(before.contains("Jane Photographer"));
+        }
+        AppRun run(QStringLiteral(GLM_APP_EXE), {}, screen.display());
+        // The warning is the run's only window; it has no title.
+        QString warning;
+        ASSERT_TRUE(waitFor([&] {
+            warning = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid())}).out;
+            return !warning.isEmpty();
+        }));
+        warning = warning.split('\n').first();
+        screen.saveScreen(testOutputPath(QStringLiteral("app-first-run-warning-%1.png").arg(existing ? "existing" : "fresh")));
+        screen.xdotool({"windowfocus", "--sync", warning});
+        screen.xdotool({"key", "--clearmodifiers", "Escape"});
+        ASSERT_TRUE(run.waitForFinished());
+        EXPECT_EQ(run.exitCode(), 0);
+        if (existing)
+            EXPECT_EQ(readFileBytes(preferences), before);
+        else
+            EXPECT_FALSE(QFile::exists(preferences));
+    }
+}
+
+TEST(AppProcess, ACrashIsLoggedUnderTheApplicationsNameAndNoticedWithoutADocumentsFolder)
+{
+    TempHome home;
+    writeAcceptedPreferences();
+    ASSERT_FALSE(QFile::exists(UserFolders::documents()));
+    const QString marker = QDir(UserFolders::logs()).filePath("Glimmerlay.crashdector");
+    {
+        AppRun run;
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); }));
+        run.signal(SIGSEGV);
+        run.waitForFinished();
+    }
+    const QString log = readAll(QDir(UserFolders::logs()).filePath("CrashReporter/Glimmerlay.crash.log"));
+    EXPECT_TRUE(log.contains("\nGlimmerlay crashed: SIGSEGV (11)\n")) << qPrintable(log);
+    // The marker stays for the next start to find.
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_FALSE(QFile::exists(UserFolders::documents()));
+}
