@@ -146,8 +146,9 @@ void App::Event_Close()
     m_closed = true;
     ErrorReporter::Add(QStringLiteral("App"), QStringLiteral("Close"), QString());
     // A quit by other means than the main window's close box still checks and
-    // saves the main window's settings, once.
-    if (class v3MainWindow *main = AppWindows::mainWindowIfExists())
+    // saves the main window's settings, once. A run that ended while opening (a
+    // declined first-run warning) leaves the preferences as they were.
+    if (class v3MainWindow *main = AppWindows::mainWindowIfExists(); main && m_opened)
         main->prepareForQuit();
     ErrorReporter::RemoveCrashDetector();
     ErrorReporter::Remove(QStringLiteral("App"), QStringLiteral("Close"));

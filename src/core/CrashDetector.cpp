@@ -35,7 +35,9 @@ std::atomic<bool> g_armed{false};
 char g_crashLogPath[4096];
 char g_crashFolder[4096];
 char g_logsFolder[4096];
-char g_appName[256];
+// The name as last set, double-buffered so a handler never reads a half-written copy.
+char g_appName[2][256];
+volatile sig_atomic_t g_appNameCurrent = 0;
 char g_altStack[64 * 1024];
 
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -111,7 +113,7 @@ void onFatalSignal(int sig, siginfo_t *, void *)
     if (fd >= 0) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        put(fd, "\n"), put(fd, g_appName), put(fd, " crashed: "), put(fd, signalName(sig));
+        put(fd, "\n"), put(fd, g_appName[g_appNameCurrent]), put(fd, " crashed: "), put(fd, signalName(sig));
         put(fd, " ("), putNumber(fd, sig), put(fd, ")\nDate/Time: "), putUtc(fd, now.tv_sec);
         put(fd, "\nProcess: "), putNumber(fd, getpid());
         put(fd, "\n\nDebug points of the crashed thread (innermost first):\n");
@@ -150,7 +152,18 @@ QString applicationFileName()
 
 QString CrashDetector::markerPath()
 {
+    const QString documents = UserFolders::documents();
+    return QFileInfo(documents).isDir() ? documentsMarkerPath() : stateMarkerPath();
+}
+
+QString CrashDetector::documentsMarkerPath()
+{
     return QDir(UserFolders::documents()).filePath(ErrorReporter::Settings().AppName + QStringLiteral(".crashdector"));
+}
+
+QString CrashDetector::stateMarkerPath()
+{
+    return QDir(UserFolders::logs()).filePath(ErrorReporter::Settings().AppName + QStringLiteral(".crashdector"));
 }
 
 QString CrashDetector::crashReporterFolder()
@@ -185,7 +198,6 @@ void CrashDetector::armSignalHandlers()
     copyPath(g_logsFolder, sizeof g_logsFolder, UserFolders::logs());
     copyPath(g_crashFolder, sizeof g_crashFolder, crashReporterFolder());
     copyPath(g_crashLogPath, sizeof g_crashLogPath, crashLogPath());
-    copyPath(g_appName, sizeof g_appName, ErrorReporter::Settings().AppName);
     noteTrail(ErrorReporter::CurrentTrail().entries);
 
     // The first backtrace() loads the unwinder; do it now, not in the handler.
@@ -203,6 +215,16 @@ void CrashDetector::armSignalHandlers()
     sigemptyset(&sa.sa_mask);
     for (int sig : kFatalSignals)
         sigaction(sig, &sa, nullptr);
+}
+
+void CrashDetector::noteAppName(const QString &name)
+{
+    const int next = 1 - g_appNameCurrent;
+    const QByteArray bytes = name.toUtf8();
+    const size_t n = std::min(sizeof g_appName[next] - 1, size_t(bytes.size()));
+    memcpy(g_appName[next], bytes.constData(), n);
+    g_appName[next][n] = 0;
+    g_appNameCurrent = next;
 }
 
 bool CrashDetector::armed()
@@ -235,8 +257,9 @@ bool ErrorReporter::InstallCrashDetector()
     const ErrorReporterSettings settings = Settings();
     const QString marker = CrashDetector::markerPath();
 
-    if (!QFileInfo::exists(marker)) {
-        if (!QFileInfo(UserFolders::documents()).isDir())
+    // A Documents folder made or removed since the last run must not hide its marker.
+    if (!QFileInfo::exists(CrashDetector::documentsMarkerPath()) && !QFileInfo::exists(CrashDetector::stateMarkerPath())) {
+        if (!QDir().mkpath(QFileInfo(marker).path()))
             return false;
         if (SafeFile::writeBytes(marker, (settings.AppName + QStringLiteral("s Crash Detection file.")).toUtf8()))
             ExtendedAttributes::setMacType(marker, QStringLiteral("????"));
@@ -285,7 +308,7 @@ bool ErrorReporter::InstallCrashDetector()
 
 void ErrorReporter::RemoveCrashDetector()
 {
-    const QString marker = CrashDetector::markerPath();
-    if (QFileInfo::exists(marker))
-        QFile::remove(marker);
+    for (const QString &marker : {CrashDetector::documentsMarkerPath(), CrashDetector::stateMarkerPath()})
+        if (QFileInfo::exists(marker))
+            QFile::remove(marker);
 }

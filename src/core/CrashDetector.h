@@ -11,8 +11,11 @@
 // from start-up to a normal quit is what tells the next start about it.
 class CrashDetector {
 public:
-    // Documents/<AppName>.crashdector
+    // Documents/<AppName>.crashdector; where there is no Documents folder, the
+    // same name in the Logs (state) folder.
     static QString markerPath();
+    static QString documentsMarkerPath();
+    static QString stateMarkerPath();
     // The Logs folder's "CrashReporter" folder.
     static QString crashReporterFolder();
     // <display name of the application's file, less ".app">.crash.log
@@ -25,6 +28,9 @@ public:
     static void armSignalHandlers();
     static bool armed();
 
+    // Keeps the crash log's copy of the application's name current; the
+    // handlers may be armed before the name is known.
+    static void noteAppName(const QString &name);
     // Keeps the async-signal-safe copy of this thread's trail current.
     static void noteTrail(const QList<DebugTrail::Entry> &entries);
 };

@@ -181,6 +181,7 @@ void ErrorReporter::SetSettings(const ErrorReporterSettings &settings)
 {
     QMutexLocker lock(&g_settingsMutex);
     g_settings = settings;
+    CrashDetector::noteAppName(settings.AppName);
 }
 
 ReportVersion ErrorReporter::Version()

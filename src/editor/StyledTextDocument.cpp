@@ -1,5 +1,6 @@
 #include "editor/StyledTextDocument.h"
 
+#include "platform/SystemFonts.h"
 #include "sets/fontBox.h"
 
 #include <QTextBlock>
@@ -191,6 +192,8 @@ QStringList StyledTextDocument::missingFonts(const StyledText &text, const fontB
     for (int i = 0; i < text.StyleRunCount(); ++i) {
         const QString &name = text.styleRun(i).Font;
         if (name.isEmpty() || fonts.Find(name, 0) || missing.contains(name, Qt::CaseInsensitive)) continue;
+        // The font system's own equivalent (Helvetica drawn as Nimbus Sans) counts as the font.
+        if (SystemFonts::hasFamily(name)) continue;
         missing.append(name);
     }
     return missing;

@@ -38,8 +38,8 @@ public:
     static int alignmentOf(const QTextBlockFormat &format);
 
     // The font names of the text that are not installed (none of the table's
-    // names), each once, in the order they first occur; the default font ("") is
-    // never missing.
+    // names, nor one the font system has an equivalent for), each once, in the
+    // order they first occur; the default font ("") is never missing.
     static QStringList missingFonts(const StyledText &text, const fontBox &fonts);
 
     // The size the field draws for a stored size: sizes it cannot draw are shown

@@ -1,5 +1,8 @@
 #include "editor/WatermarkEditorControls.h"
 
+#include "core/ErrorReporter.h"
+#include "platform/GuiDispatcher.h"
+
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -586,13 +589,15 @@ Thread::~Thread()
 void Thread::Kill()
 {
     requestInterruption();
+    // A body that failed reports on the window thread and waits for it there.
+    GuiDispatcher::waitUntil([this] { return !isRunning(); });
     wait();
 }
 
 void Thread::run()
 {
     if (Run)
-        Run();
+        ErrorReporter::RunGuarded(Run);
 }
 
 } // namespace WatermarkEditorControls

@@ -3,6 +3,7 @@
 #include "mainwindow/v3MainWindow.h"
 
 #include "controls/ChoiceList.h"
+#include "core/ErrorReporter.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "controls/MenuBar1.h"
 #include "core/Localized.h"
@@ -82,11 +83,14 @@ void ModeTimer::Mode(int mode)
     }
 }
 
-FileSizeThread::FileSizeThread(class v3MainWindow *window) : QThread(window), m_window(window) {}
+FileSizeThread::FileSizeThread(class v3MainWindow *window)
+    : QThread(window), Run([window] { window->FileSizeThread_Run(); }), m_window(window)
+{
+}
 
 void FileSizeThread::run()
 {
-    m_window->FileSizeThread_Run();
+    ErrorReporter::RunGuarded(Run);
 }
 
 // ---- the window

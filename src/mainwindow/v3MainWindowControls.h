@@ -6,6 +6,8 @@
 #include "controls/replacementWell.h"
 #include "media/iPhotoClass.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -90,12 +92,14 @@ public:
 };
 
 // The thread of the output-size preview: its run is the window's FileSizeThread_Run.
+// An exception that escapes it is reported as unhandled; the application goes on.
 class FileSizeThread : public QThread {
     Q_OBJECT
 public:
     explicit FileSizeThread(v3MainWindow *window);
     int Priority = 5;
     v3MainWindow *Window() const { return m_window; }
+    std::function<void()> Run;
 
 protected:
     void run() override;

@@ -642,7 +642,14 @@ void v3MainWindow::UpdateImageFileSizeInfo()
 void v3MainWindow::FileSizeThread_Run()
 {
     for (;;) {
-        ThreadedCodeToUpdateOutPutOPreview();
+        try {
+            ThreadedCodeToUpdateOutPutOPreview();
+        } catch (...) {
+            // Reported by the thread; the next change of settings starts a new pass.
+            QMutexLocker lock(&m_previewMutex);
+            m_previewActive = false;
+            throw;
+        }
         QMutexLocker lock(&m_previewMutex);
         // Requests that came during the pass are served together by one more
         // pass with the newest settings.

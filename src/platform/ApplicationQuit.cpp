@@ -1,8 +1,11 @@
 #include "platform/ApplicationQuit.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutex>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -10,6 +13,21 @@ std::atomic<bool> g_requested{false};
 std::atomic<int> g_code{0};
 QMutex g_mutex;
 std::function<void(int)> g_handler;
+
+// Leaves the event loop once the loops opened after the request (an alert
+// shown on the way out) have ended, so they are seen rather than closed at once.
+// The code is the last one asked for.
+void exitAtLevel(int level)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (app->thread()->loopLevel() > level) {
+        QTimer::singleShot(20, app, [level] { exitAtLevel(level); });
+        return;
+    }
+    QCoreApplication::exit(g_code);
+}
 } // namespace
 
 void ApplicationQuit::request(int exitCode)
@@ -25,9 +43,15 @@ void ApplicationQuit::request(int exitCode)
         handler(exitCode);
         return;
     }
-    if (auto *app = QCoreApplication::instance())
+    if (auto *app = QCoreApplication::instance()) {
+        // The request ends the run: closing its last alert must not end it first, with another code.
+        if (auto *gui = qobject_cast<QGuiApplication *>(app))
+            gui->setQuitOnLastWindowClosed(false);
         // Queued, so a request made before the loop runs takes effect when it starts.
-        QMetaObject::invokeMethod(app, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+        const bool onGuiThread = QThread::currentThread() == app->thread();
+        const int level = std::max(1, onGuiThread ? app->thread()->loopLevel() : 1);
+        QMetaObject::invokeMethod(app, [level] { exitAtLevel(level); }, Qt::QueuedConnection);
+    }
 }
 
 bool ApplicationQuit::requested()

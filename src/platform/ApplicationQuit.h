@@ -3,7 +3,8 @@
 #include <functional>
 
 // A request to end the application with an exit code. The default handler
-// leaves the event loop with that code (also when the loop has not started yet);
+// leaves the event loop with that code (also when the loop has not started yet),
+// once the windows that were made modal after the request have been closed;
 // tests install their own. The last request is remembered.
 class ApplicationQuit {
 public:

@@ -1,13 +1,16 @@
 #include "sets/StyledTextExtensions.h"
 
+#include "core/AppLog.h"
 #include "core/ByteReader.h"
 #include "core/ErrorReporter.h"
-#include "sets/SetsServices.h"
+#include "platform/SystemFonts.h"
 
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
+#include <QSet>
 #include <cmath>
 
 // Layout is word by word: a run's text is cut at spaces and carriage returns,
@@ -87,6 +90,29 @@ Word nextWord(const QString &t, int &p)
 
 enum class Pass { Dimensions, Picture };
 
+// A run's font that the font system replaces by an unrelated face is noted in
+// the log, once per font name for the whole run of the program: drawing never
+// waits for a person (a batch may be unattended), and the editor tells the user.
+void checkRunFont(const QString &font, const TextContext &ctx)
+{
+    if (font.isEmpty())
+        return;
+    const QString taken = ctx.familyTaken();
+    if (taken.compare(font, Qt::CaseInsensitive) == 0)
+        return;
+    static QMutex mutex;
+    static QSet<QString> checked;
+    {
+        QMutexLocker lock(&mutex);
+        if (checked.contains(font.toCaseFolded()))
+            return;
+        checked.insert(font.toCaseFolded());
+    }
+    if (!SystemFonts::hasFamily(font))
+        AppLog::log(QStringLiteral("The font \"") + font + QStringLiteral("\" is not installed; text set in it is drawn in \"")
+                    + taken + QStringLiteral("\"."));
+}
+
 // A word wider than the box is cut. The picture keeps one character less than
 // the rounded share and wraps; measuring keeps the truncated share and breaks.
 // At least one character is always kept, so a box narrower than one character
@@ -112,8 +138,8 @@ std::vector<Line> measure(const StyledText &text, int boxWidth, double scaleFact
     for (int r = 0; r < text.StyleRunCount(); ++r) {
         const StyleRun &run = text.styleRun(r);
         ctx.setRun(run, scaleFactor);
-        if (pass == Pass::Picture && !run.Font.isEmpty() && ctx.familyTaken().compare(run.Font, Qt::CaseInsensitive) != 0)
-            SetsServices::alert(ctx.familyTaken() + QChar(13) + run.Font);
+        if (pass == Pass::Picture)
+            checkRunFont(run.Font, ctx);
         int p = 0;
         const int n = int(run.Text.size());
         while (p <= n) {

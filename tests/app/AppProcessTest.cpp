@@ -4,6 +4,7 @@
 #include "engine/WatermarkingClass.h"
 #include "sets/WatermarkSetObject.h"
 #include "platform/CFPreferences.h"
+#include "platform/SystemFonts.h"
 #include "platform/UserFolders.h"
 #include "update/Movanto.h"
 #include "TestSupport.h"
@@ -157,41 +158,30 @@ private:
     bool m_ok = false;
 };
 
-} // namespace
-
-TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
+// Starts the application with three photos and the set that setInUse gives
+// the engine in use, and presses the start-processing key: all three are
+// processed into the output folder "out" of the home, and no window but the
+// main window appears.
+void processThreePhotosWithTheKey(const VirtualScreen &screen, const TempHome &home,
+                                  const std::function<WatermarkSetPtr(WatermarkingClass &)> &setInUse,
+                                  const QStringList &photos, const QString &picture)
 {
-    VirtualScreen screen;
-    if (!screen.ok())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    TempHome home;
+    PartsOfQRX::ResetFolderCaches();
     QDir().mkpath(UserFolders::documents());
     const QString out = home.file("out");
     QDir().mkpath(out);
     {
-        // A user whose preferences name an output folder and a set in use.
         WatermarkingClass engine;
+        const WatermarkSetPtr set = setInUse(engine);
+        ASSERT_TRUE(set);
         engine.ApplyStartupDefaults();
         engine.seenWarningDialog = true;
         engine.InstalledSampleSet = true;
         engine.disableAutoCheck = true;
         engine.outputfolderMain = out;
-        const QString mark = home.file("mark.png");
-        QImage block(300, 200, QImage::Format_RGB32);
-        block.fill(Qt::red);
-        ASSERT_TRUE(block.save(mark));
-        auto set = std::make_shared<WatermarkSetObject>();
-        set->Name = "Red block";
-        set->PictureFile = FolderItem(mark);
-        set->Mode = 1;
-        set->Location = 4;
-        set->Save();
-        engine.myWatermarkSets.push_back(set);
         engine.CurrentWatermark = set;
         engine.SavePreferences();
     }
-    const QStringList photos = {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg"),
-                                testDataPath("photos/cameras/Pentax_K10D.jpg")};
     AppRun run(QStringLiteral(GLM_APP_EXE), photos, screen.display());
     QString window;
     ASSERT_TRUE(waitFor([&] {
@@ -208,15 +198,73 @@ TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
     EXPECT_TRUE(waitFor([&] { return QDir(out).entryList(QDir::Files).size() == 3; }))
         << qPrintable(QDir(out).entryList(QDir::Files).join(", "));
     QThread::msleep(500);
-    EXPECT_EQ(QDir(out).entryList(QDir::Files),
-              (QStringList{"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg", "Pentax_K10Dwtmk.jpg"}));
-    screen.saveScreen(testOutputPath("app-start-processing-key.png"));
-    // No question was left on the screen: the only window of the run is the main window.
+    QStringList expected;
+    for (const QString &photo : photos)
+        expected << QFileInfo(photo).completeBaseName() + "wtmk.jpg";
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), expected);
+    screen.saveScreen(testOutputPath(picture));
+    // No question was left on the screen, titled or not: the only window of the run is the main window.
     const QStringList windows =
-        screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "."}).out.split('\n', Qt::SkipEmptyParts);
+        screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid())}).out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(windows, QStringList{window});
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForFinished());
+}
+
+} // namespace
+
+TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    processThreePhotosWithTheKey(
+        screen, home,
+        [&](WatermarkingClass &engine) {
+            const QString mark = home.file("mark.png");
+            QImage block(300, 200, QImage::Format_RGB32);
+            block.fill(Qt::red);
+            block.save(mark);
+            auto set = std::make_shared<WatermarkSetObject>();
+            set->Name = "Red block";
+            set->PictureFile = FolderItem(mark);
+            set->Mode = 1;
+            set->Location = 4;
+            set->Save();
+            engine.myWatermarkSets.push_back(set);
+            return set;
+        },
+        {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg"),
+         testDataPath("photos/cameras/Pentax_K10D.jpg")},
+        "app-start-processing-key.png");
+}
+
+TEST(AppProcess, TheSampleCopyrightNoticeSetProcessesThreePhotosWithoutAQuestion)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    // Photos large enough for the notice at its share of the picture.
+    const QStringList photos = {testDataPath("photos/gps/DSCN0010.jpg"), testDataPath("photos/gps/DSCN0012.jpg"),
+                                testDataPath("photos/gps/DSCN0021.jpg")};
+    processThreePhotosWithTheKey(
+        screen, home,
+        [](WatermarkingClass &engine) {
+            // The sample set as the first start installs it; its text is set in Helvetica.
+            WatermarkSetPtr notice;
+            if (engine.ExtractWatermarkBundle(QStringLiteral(GLM_RESOURCES_DIR "/sample-watermarks.glsb"), true) > 0)
+                for (const WatermarkSetPtr &set : engine.myWatermarkSets)
+                    if (set && set->Name == "Copyright Notice")
+                        notice = set;
+            return notice;
+        },
+        photos, "app-copyright-notice-processing.png");
+    // Where the font system has no equivalent of Helvetica, one line says so.
+    const QString log = readAll(QDir(UserFolders::logs()).filePath("Glimmerlay.log"));
+    EXPECT_EQ(log.count("The font \"Helvetica\" is not installed"), SystemFonts::hasFamily("Helvetica") ? 0 : 1)
+        << qPrintable(log);
 }
 
 TEST(AppProcess, DocumentsOnTheCommandLineAreOpenedAfterStartUp)
@@ -549,4 +597,62 @@ TEST(AppProcess, InstallPutsTheBuiltFolderWhereTheInstallScriptDoesAndStartsTheI
     for (auto it = script.begin(); it != script.end(); ++it)
         EXPECT_EQ(ours.value(it.key()), it.value()) << qPrintable(it.key());
     EXPECT_EQ(manifestLines(prefix), manifestLines(scriptPrefix));
+}
+
+TEST(AppProcess, DecliningTheFirstRunWarningLeavesThePreferencesAsTheyWere)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    for (const bool existing : {true, false}) {
+        TempHome home;
+        QDir().mkpath(UserFolders::documents());
+        const QString preferences = UserFolders::preferences() + "/com.Brightfen.Glimmerlay3.prefs";
+        QByteArray before;
+        if (existing) {
+            // A user who has IPTC values to embed but has never agreed to the warning.
+            WatermarkingClass engine;
+            engine.IPTCEmbed = true;
+            engine.IPTCvalues = IPTCDictionary{{"80", "Jane Photographer"}};
+            engine.SavePreferences();
+            before = readFileBytes(preferences);
+            ASSERT_TRUE(before.contains("Jane Photographer"));
+        }
+        AppRun run(QStringLiteral(GLM_APP_EXE), {}, screen.display());
+        // The warning is the run's only window; it has no title.
+        QString warning;
+        ASSERT_TRUE(waitFor([&] {
+            warning = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid())}).out;
+            return !warning.isEmpty();
+        }));
+        warning = warning.split('\n').first();
+        screen.saveScreen(testOutputPath(QStringLiteral("app-first-run-warning-%1.png").arg(existing ? "existing" : "fresh")));
+        screen.xdotool({"windowfocus", "--sync", warning});
+        screen.xdotool({"key", "--clearmodifiers", "Escape"});
+        ASSERT_TRUE(run.waitForFinished());
+        EXPECT_EQ(run.exitCode(), 0);
+        if (existing)
+            EXPECT_EQ(readFileBytes(preferences), before);
+        else
+            EXPECT_FALSE(QFile::exists(preferences));
+    }
+}
+
+TEST(AppProcess, ACrashIsLoggedUnderTheApplicationsNameAndNoticedWithoutADocumentsFolder)
+{
+    TempHome home;
+    writeAcceptedPreferences();
+    ASSERT_FALSE(QFile::exists(UserFolders::documents()));
+    const QString marker = QDir(UserFolders::logs()).filePath("Glimmerlay.crashdector");
+    {
+        AppRun run;
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); }));
+        run.signal(SIGSEGV);
+        run.waitForFinished();
+    }
+    const QString log = readAll(QDir(UserFolders::logs()).filePath("CrashReporter/Glimmerlay.crash.log"));
+    EXPECT_TRUE(log.contains("\nGlimmerlay crashed: SIGSEGV (11)\n")) << qPrintable(log);
+    // The marker stays for the next start to find.
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_FALSE(QFile::exists(UserFolders::documents()));
 }

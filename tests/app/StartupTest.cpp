@@ -3,12 +3,16 @@
 #include "core/CrashDetector.h"
 #include "engine/WatermarkingClass.h"
 #include "platform/UserFolders.h"
+#include "platform/widgets/MessageBoxService.h"
 #include "sets/WatermarkSetObject.h"
 
 #include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 namespace {
@@ -163,4 +167,51 @@ TEST_F(Startup, NoSetsFolderIsFatalBeforeTheMainWindowExists)
     EXPECT_TRUE(std::any_of(dialogs.requests().cbegin(), dialogs.requests().cend(), [](const MessageDialogRequest &r) {
         return r.explanation == "Glimmerlay is not permitted to create its sets folder. Glimmerlay will now quit.";
     }));
+}
+
+TEST_F(Startup, WithoutASetsFolderBothAlertsAreSeenBeforeTheRunEnds)
+{
+    QDir().mkpath(QFileInfo(UserFolders::preferences()).path());
+    ASSERT_TRUE(writeFileBytes(UserFolders::preferences(), "not a folder"));
+
+    // The alerts on screen and the real way out of the event loop.
+    MessageBoxService screen;
+    ScopedDialogService onScreen{&screen};
+    ApplicationQuit::setHandler({});
+    QStringList seen;
+    // A box is read once it has stayed up a while, as a person would see it.
+    QPointer<QMessageBox> pending;
+    QElapsedTimer up;
+    QTimer reader;
+    reader.setInterval(20);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("read").toBool())
+            return;
+        if (box != pending) {
+            pending = box;
+            up.start();
+            return;
+        }
+        if (up.elapsed() < 200)
+            return;
+        box->setProperty("read", true);
+        QStringList texts;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        seen << texts.join(" | ");
+        box->grab().save(testOutputPath(QStringLiteral("no-sets-folder-alert-%1.png").arg(seen.size())));
+        box->buttons().value(0)->click();
+    });
+    reader.start();
+    QTimer::singleShot(0, app(), [this] { app()->Event_Open(); });
+    const int code = app()->exec();
+
+    ASSERT_EQ(seen.size(), 2) << qPrintable(seen.join("\n"));
+    EXPECT_TRUE(seen[0].contains("unable to access the Watermark Sets folder")) << qPrintable(seen[0]);
+    EXPECT_TRUE(seen[1].contains("Glimmerlay Crital Error")) << qPrintable(seen[1]);
+    EXPECT_TRUE(seen[1].contains("Glimmerlay is not permitted to create its sets folder. Glimmerlay will now quit."));
+    EXPECT_EQ(code, 0);   // the last request's code
+    EXPECT_EQ(AppWindows::mainWindowIfExists(), nullptr);
 }

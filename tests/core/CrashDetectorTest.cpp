@@ -85,12 +85,24 @@ TEST_F(CrashDetectorFixture, MarkerLivesFromStartToNormalQuit)
     EXPECT_FALSE(ErrorReporter::InstallCrashDetector());
 }
 
-TEST_F(CrashDetectorFixture, NoDocumentsFolderMeansNoMarkerAndNoCrash)
+TEST_F(CrashDetectorFixture, WithoutADocumentsFolderTheMarkerLivesInTheStateFolder)
 {
     QDir(UserFolders::documents()).removeRecursively();
+    QDir(UserFolders::logs()).removeRecursively();
+    const QString marker = QDir(UserFolders::logs()).filePath("Glimmerlay.crashdector");
+    EXPECT_EQ(CrashDetector::markerPath(), marker);
     EXPECT_FALSE(ErrorReporter::InstallCrashDetector());
-    EXPECT_FALSE(ErrorReporter::InstallCrashDetector());
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(ErrorReporter::InstallCrashDetector());
     EXPECT_FALSE(QFile::exists(UserFolders::documents()));
+
+    // A Documents folder made since the crashed run does not hide its marker, and a normal quit clears it.
+    QDir().mkpath(UserFolders::documents());
+    EXPECT_TRUE(ErrorReporter::InstallCrashDetector());
+    ErrorReporter::RemoveCrashDetector();
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_FALSE(ErrorReporter::InstallCrashDetector());
+    EXPECT_TRUE(QFile::exists(QDir(UserFolders::documents()).filePath("Glimmerlay.crashdector")));
 }
 
 TEST_F(CrashDetectorFixture, CrashLogOffersTheReport)

@@ -1,6 +1,7 @@
 #include "editor/StyledTextDocument.h"
 #include "sets/StyledTextExtensions.h"
 #include "sets/fontBox.h"
+#include "FontAlias.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,13 +153,18 @@ TEST(StyledTextDocument, EditsInTheFieldReachTheRuns)
 
 TEST(StyledTextDocument, MissingFontsAreNamedOnce)
 {
+    // The font system's declared equivalent of a name counts as the font; a mere fallback does not.
+    ScopedFontAlias alias(QStringLiteral("Glimmer Test Equivalent"), QStringLiteral("Glimmer Test Fallback"));
+    ASSERT_TRUE(alias.ok());
     QTextDocument field;
     const fontBox fonts(&field, {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial")});
     const StyledText t = styled({run(QStringLiteral("a"), QStringLiteral("Gone Sans")),
                                  run(QStringLiteral("b"), QStringLiteral("arial")),
                                  run(QStringLiteral("c"), QStringLiteral("gone sans")),
                                  run(QStringLiteral("d"), QString()),
-                                 run(QStringLiteral("e"), QStringLiteral("Other"))});
+                                 run(QStringLiteral("e"), QStringLiteral("Glimmer Test Equivalent")),
+                                 run(QStringLiteral("f"), QStringLiteral("Glimmer Test Fallback")),
+                                 run(QStringLiteral("g"), QStringLiteral("Other"))});
     EXPECT_EQ(StyledTextDocument::missingFonts(t, fonts),
-              (QStringList{QStringLiteral("Gone Sans"), QStringLiteral("Other")}));
+              (QStringList{QStringLiteral("Gone Sans"), QStringLiteral("Glimmer Test Fallback"), QStringLiteral("Other")}));
 }

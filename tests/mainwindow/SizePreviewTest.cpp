@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "UnhandledRecorder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -154,4 +155,18 @@ TEST(SizePreviewText, StatesTheSizeInTheUnitThatFits)
         EXPECT_TRUE(v3MainWindow::sizePreviewText(640, 480, c.bytes, "JPEG").endsWith(QLatin1String(c.ends)))
             << v3MainWindow::sizePreviewText(640, 480, c.bytes, "JPEG").toStdString();
     EXPECT_TRUE(v3MainWindow::sizePreviewText(100, 100, 10, "PNG").startsWith("A 100 x 100 (0.0 mega pixel, "));
+}
+
+TEST_F(SizePreview, AnExceptionInThePreviewThreadIsReportedAsUnhandled)
+{
+    setUp();
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    UnhandledRecorder recorder;
+    w->FileSizeThread()->Run = [] {
+        DebugPoint dp("v3MainWindow", "FileSizeThread", QStringLiteral("Run"));
+        throw std::runtime_error("size preview failed");
+    };
+    w->FileSizeThread()->start();
+    EXPECT_TRUE(waitFor([&] { return !recorder.reported.isEmpty() && idle(); }));
+    EXPECT_EQ(recorder.reported, (QStringList{"size preview failed", "v3MainWindow.FileSizeThread.Run"}));
 }

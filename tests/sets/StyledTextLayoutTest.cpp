@@ -1,5 +1,8 @@
 #include "sets/StyledTextExtensions.h"
 
+#include "core/AppLog.h"
+#include "platform/ScriptedDialogs.h"
+#include "FontAlias.h"
 #include "TestSupport.h"
 
 #include <QPainter>
@@ -171,4 +174,32 @@ TEST(StyledTextLayout, TwoParagraphsTwoFontsCentred)
     painter.drawImage(d.width() + 10, 0, p.image());
     painter.end();
     EXPECT_TRUE(sheet.save(testOutputPath("styled-text-two-paragraphs.png")));
+}
+
+TEST(StyledTextLayout, AFontThatIsNotHereIsDrawnAndLoggedOnceWithoutAQuestion)
+{
+    TempHome home;
+    const QString log = home.file("Glimmerlay.log");
+    AppLog::setLogFile(log);
+    ScriptedDialogs dialogs;
+    ScopedDialogService scoped{&dialogs};
+    ScopedFontAlias alias("Glimmer Layout Equivalent", "Glimmer Layout Fallback");
+    ASSERT_TRUE(alias.ok());
+
+    StyledText t;
+    t.AppendStyleRun(run("Gone ", "Glimmer Layout Gone"));
+    t.AppendStyleRun(run("Same ", "Glimmer Layout Equivalent"));
+    t.AppendStyleRun(run("Fallback ", "Glimmer Layout Fallback"));
+    t.AppendStyleRun(run("again", "glimmer layout gone"));
+    for (int pass = 0; pass < 2; ++pass) {
+        const Picture p = StyledTextExtensions::asPicture(t, 600, 60, 1.0, 0, 1);
+        ASSERT_FALSE(p.isNull());
+        EXPECT_EQ(darkestMaskLevel(p), 0);   // the letters are there, in a substitute font
+    }
+    EXPECT_EQ(dialogs.count(), 0);
+    const QStringList lines = QString::fromUtf8(readFileBytes(log)).split('\n', Qt::SkipEmptyParts);
+    AppLog::setLogFile(QString());
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].contains("The font \"Glimmer Layout Gone\" is not installed; text set in it is drawn in \""));
+    EXPECT_TRUE(lines[1].contains("The font \"Glimmer Layout Fallback\" is not installed"));
 }
