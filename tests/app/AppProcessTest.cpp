@@ -155,6 +155,52 @@ private:
     bool m_ok = false;
 };
 
+// A user whose preferences name an output folder and a set in use (a red block).
+void writeBatchPreferences(const TempHome &home, const QString &out)
+{
+    // Folders found for an earlier test's home are not this one's.
+    PartsOfQRX::ResetFolderCaches();
+    QDir().mkpath(UserFolders::documents());
+    QDir().mkpath(out);
+    WatermarkingClass engine;
+    engine.ApplyStartupDefaults();
+    engine.seenWarningDialog = true;
+    engine.InstalledSampleSet = true;
+    engine.disableAutoCheck = true;
+    engine.outputfolderMain = out;
+    const QString mark = home.file("mark.png");
+    QImage block(300, 200, QImage::Format_RGB32);
+    block.fill(Qt::red);
+    block.save(mark);
+    auto set = std::make_shared<WatermarkSetObject>();
+    set->Name = "Red block";
+    set->PictureFile = FolderItem(mark);
+    set->Mode = 1;
+    set->Location = 4;
+    set->Save();
+    engine.myWatermarkSets.push_back(set);
+    engine.CurrentWatermark = set;
+    engine.SavePreferences();
+}
+
+// The visible windows of the run, by id.
+QStringList visibleWindows(const VirtualScreen &screen, const AppRun &run)
+{
+    return screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "."})
+        .out.split('\n', Qt::SkipEmptyParts);
+}
+
+// Waits for the main window of the run; its id, or empty.
+QString mainWindowOf(const VirtualScreen &screen, const AppRun &run)
+{
+    QString window;
+    waitFor([&] {
+        window = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "^Glimmerlay$"}).out;
+        return !window.isEmpty();
+    });
+    return window.split('\n').first();
+}
+
 } // namespace
 
 TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
@@ -163,40 +209,13 @@ TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
     if (!screen.ok())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     TempHome home;
-    QDir().mkpath(UserFolders::documents());
     const QString out = home.file("out");
-    QDir().mkpath(out);
-    {
-        // A user whose preferences name an output folder and a set in use.
-        WatermarkingClass engine;
-        engine.ApplyStartupDefaults();
-        engine.seenWarningDialog = true;
-        engine.InstalledSampleSet = true;
-        engine.disableAutoCheck = true;
-        engine.outputfolderMain = out;
-        const QString mark = home.file("mark.png");
-        QImage block(300, 200, QImage::Format_RGB32);
-        block.fill(Qt::red);
-        ASSERT_TRUE(block.save(mark));
-        auto set = std::make_shared<WatermarkSetObject>();
-        set->Name = "Red block";
-        set->PictureFile = FolderItem(mark);
-        set->Mode = 1;
-        set->Location = 4;
-        set->Save();
-        engine.myWatermarkSets.push_back(set);
-        engine.CurrentWatermark = set;
-        engine.SavePreferences();
-    }
+    writeBatchPreferences(home, out);
     const QStringList photos = {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg"),
                                 testDataPath("photos/cameras/Pentax_K10D.jpg")};
     AppRun run(QStringLiteral(GLM_APP_EXE), photos, screen.display());
-    QString window;
-    ASSERT_TRUE(waitFor([&] {
-        window = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "^Glimmerlay$"}).out;
-        return !window.isEmpty();
-    }));
-    window = window.split('\n').first();
+    const QString window = mainWindowOf(screen, run);
+    ASSERT_FALSE(window.isEmpty());
     // Nothing is processed before the user asks.
     QThread::msleep(500);
     EXPECT_TRUE(QDir(out).isEmpty());
@@ -210,9 +229,54 @@ TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
               (QStringList{"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg", "Pentax_K10Dwtmk.jpg"}));
     screen.saveScreen(testOutputPath("app-start-processing-key.png"));
     // No question was left on the screen: the only window of the run is the main window.
-    const QStringList windows =
-        screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "."}).out.split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(windows, QStringList{window});
+    EXPECT_EQ(visibleWindows(screen, run), QStringList{window});
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
+}
+
+TEST(AppProcess, ADuplicateOutputIsAskedAboutInTheEnginesOwnDialogAndItsKeysAnswer)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    const QString out = home.file("out");
+    writeBatchPreferences(home, out);
+    // Both outputs are there already, from an earlier run.
+    for (const char *name : {"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg"})
+        ASSERT_TRUE(writeFileBytes(out + "/" + name, "earlier output"));
+    const QStringList photos = {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg")};
+    AppRun run(QStringLiteral(GLM_APP_EXE), photos, screen.display());
+    const QString window = mainWindowOf(screen, run);
+    ASSERT_FALSE(window.isEmpty());
+    screen.xdotool({"windowfocus", "--sync", window});
+    screen.xdotool({"key", "--clearmodifiers", "ctrl+r"});
+
+    // The question comes up in a window of its own beside the main window.
+    QString question;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString &id : visibleWindows(screen, run))
+            if (id != window)
+                question = id;
+        return !question.isEmpty();
+    }));
+    QThread::msleep(300);
+    screen.saveScreen(testOutputPath("app-duplicate-question.png"));
+    // Never narrower than the engine's dialog is laid out.
+    const QString geometry = screen.xdotool({"getwindowgeometry", "--shell", question}).out;
+    const qsizetype at = geometry.indexOf("WIDTH=");
+    EXPECT_GE(at < 0 ? 0 : geometry.mid(at + 6).section('\n', 0, 0).toInt(), 450) << qPrintable(geometry);
+    // "A" ticks "Apply to all duplicate images", "O" presses "Overwrite": one answer for both files.
+    screen.xdotool({"windowfocus", "--sync", question});
+    screen.xdotool({"key", "--clearmodifiers", "a"});
+    screen.xdotool({"key", "--clearmodifiers", "o"});
+    EXPECT_TRUE(waitFor([&] {
+        return readFileBytes(out + "/Canon_40Dwtmk.jpg").startsWith("\xFF\xD8")
+               && readFileBytes(out + "/Nikon_D70wtmk.jpg").startsWith("\xFF\xD8");
+    }));
+    QThread::msleep(500);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg"}));
+    EXPECT_EQ(visibleWindows(screen, run), QStringList{window});
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForFinished());
 }
