@@ -8,6 +8,8 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/Localized.h"
 #include "core/PartsOfQRX.h"
+#include "engine/EngineServices.h"
+#include "engine/windows/SheetMessageDialog.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/widgets/PlatformWidgets.h"
 #include "reports/phpReportSender.h"
@@ -43,6 +45,9 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     ErrorReporter::SetVersion({GLM_VERSION_MAJOR, GLM_VERSION_MINOR, GLM_VERSION_BUG, 0, 3});
 
     PlatformWidgets::installServices();
+    // The engine asks its questions in its own dialog; every other message keeps the plain one.
+    static SheetMessageDialogService engineQuestions;
+    EngineServices::SetQuestionService(&engineQuestions);
     ErrorReportServices::current().beep = [] { QApplication::beep(); };
     ErrorReportServices::current().newReportSender = []() -> ReportSender * { return new phpReportSender; };
     ErrorReporter::SetUnhandledExceptionHandler([this](std::exception_ptr error, const DebugTrail &trail) {

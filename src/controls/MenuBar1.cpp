@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -170,6 +171,7 @@ QAction *MenuBar1::add(QAction *parent, const char *name, int index, const char 
     else
         action->setMenuRole(QAction::NoRole);
     connect(action, &QAction::triggered, this, [this, action] { dispatch(action); });
+    action->installEventFilter(this);
     if (parent) {
         m_children[parent].append(action);
         if (index >= 0)
@@ -209,6 +211,7 @@ void MenuBar1::append(QAction *parent, QAction *item)
 {
     m_children[parent].append(item);
     connect(item, &QAction::triggered, this, [this, item] { dispatch(item); });
+    item->installEventFilter(this);
     Q_EMIT itemsChanged(parent);
 }
 
@@ -324,6 +327,42 @@ bool MenuBar1::runHandler(QObject *owner, QAction *action)
                 return true;
     }
     return false;
+}
+
+bool MenuBar1::handles(QObject *owner, QAction *action) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.owner && b.owner == owner && b.name.compare(action->objectName(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QAction *MenuBar1::itemForKeys(const QKeySequence &keys) const
+{
+    QList<QAction *> sharing;
+    std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &list) {
+        for (QAction *a : list) {
+            if (a->isEnabled() && a->shortcut() == keys)
+                sharing.append(a);
+            collect(m_children.value(a));
+        }
+    };
+    collect(m_menus);
+    for (QObject *owner : {static_cast<QObject *>(QApplication::activeWindow()), static_cast<QObject *>(QCoreApplication::instance())})
+        for (QAction *a : std::as_const(sharing))
+            if (owner && handles(owner, a))
+                return a;
+    return nullptr;
+}
+
+bool MenuBar1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+        return QObject::eventFilter(watched, event);
+    // Every window shows the same items, so Qt sees one key for two of them.
+    if (QAction *chosen = itemForKeys(static_cast<QShortcutEvent *>(event)->key()))
+        chosen->trigger();
+    return true;
 }
 
 void MenuBar1::dispatch(QAction *action)

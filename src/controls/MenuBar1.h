@@ -71,6 +71,10 @@ Q_SIGNALS:
     void enableMenuItems();
     void itemsChanged(QAction *parent);
 
+protected:
+    // Keys two enabled items share act on the one the front window handles.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     MenuBar1();
     void build();
@@ -78,6 +82,8 @@ private:
                  const char *shortcut, bool autoEnable);
     void dispatch(QAction *action);
     bool runHandler(QObject *owner, QAction *action);
+    bool handles(QObject *owner, QAction *action) const;
+    QAction *itemForKeys(const QKeySequence &keys) const;
     void fillMenu(QMenu *menu, QAction *parent);
     void watchMenu(QMenu *menu, QAction *parent);
 

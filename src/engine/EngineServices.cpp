@@ -4,11 +4,14 @@
 #include "core/FolderitemExtensions.h"
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
+#include "platform/Dialogs.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FolderItem.h"
+#include "platform/GuiDispatcher.h"
 #include "platform/UserFolders.h"
 
 #include <QFileInfo>
+#include <atomic>
 
 namespace EngineServices {
 
@@ -107,6 +110,28 @@ QString MsgDialog(const QString &title, const QString &message, const QString &e
 void StandardAlert(const QString &message, const QString &explanation, QObject *parentWindow)
 {
     PartsOfQRX::StandardAlert(message, explanation, parentWindow);
+}
+
+namespace {
+std::atomic<DialogService *> g_questionService{nullptr};
+}
+
+DialogService *SetQuestionService(DialogService *service)
+{
+    return g_questionService.exchange(service);
+}
+
+MessageDialogResult AskQuestion(const MessageDialogRequest &request)
+{
+    if (!g_questionService.load())
+        return Dialogs::showMessage(request);
+    MessageDialogResult result;
+    GuiDispatcher::runBlocking([&] {
+        // Taken out meanwhile: the general service answers after all.
+        DialogService *service = g_questionService.load();
+        result = service ? service->showMessage(request) : Dialogs::showMessage(request);
+    });
+    return result;
 }
 
 void AppLog(const QString &message)

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <optional>
 
+class DialogService;
+struct MessageDialogRequest;
+struct MessageDialogResult;
+
 // What the engine needs of the application core, in one place and by path:
 // file facts, alerts, the log and the user's folders.
 namespace EngineServices {
@@ -41,6 +45,11 @@ QString MsgDialog(const QString &title, const QString &message, const QString &e
                   const QString &actionCaption, const QString &cancelCaption, const QString &alternateCaption,
                   int icon, QObject *parentWindow);
 void StandardAlert(const QString &message, const QString &explanation, QObject *parentWindow);
+// The engine's own questions (whether to replace a duplicate) go to the service
+// the application installs for them, else to the program's general dialog
+// service. Callable from any thread; the caller waits for the answer.
+DialogService *SetQuestionService(DialogService *service);   // returns the previous; not owned
+MessageDialogResult AskQuestion(const MessageDialogRequest &request);
 // One line in the application's log.
 void AppLog(const QString &message);
 

@@ -68,7 +68,7 @@ QString WatermarkingClass::SortFileName(const QString &folder, const QString &so
             r.alternateCaption = Localized("WatermarkingClass.kOverwrite", QStringLiteral("Overwrite"));
             r.checkBoxCaption = Localized("WatermarkingClass.kApplyToAll", QStringLiteral("Apply to all duplicate images"));
             r.parentWindow = ParentWindow;
-            const MessageDialogResult answer = Dialogs::showMessage(r);
+            const MessageDialogResult answer = EngineServices::AskQuestion(r);
             switch (answer.button) {
             case DialogButton::Alternate:
                 dp.step(QStringLiteral("Overwrite existing file"));

@@ -1,5 +1,7 @@
 #include "imaging/FileTypes.h"
 
+#include "core/Localized.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -74,8 +76,23 @@ const FileType *fileTypeNamed(const QString &displayName)
 QString fileDialogFilter(const QString &displayNames)
 {
     QStringList filters;
-    for (const QString &name : displayNames.split(u';', Qt::SkipEmptyParts))
-        if (const FileType *t = fileTypeNamed(name))
-            filters << t->dialogFilter();
+    QStringList every;
+    bool images = true;
+    for (const QString &name : displayNames.split(u';', Qt::SkipEmptyParts)) {
+        const FileType *t = fileTypeNamed(name);
+        if (!t)
+            continue;
+        filters << t->dialogFilter();
+        images = images && t >= &kFileTypes[ImageFirst];
+        for (const QString &ext : t->Extensions())
+            for (const QString &form : {ext.toLower(), ext.toUpper()})
+                if (!every.contains(QStringLiteral("*.") + form))
+                    every << QStringLiteral("*.") + form;
+    }
+    // The system's open dialog shows every type of the filter at once; here that is one entry, first.
+    if (filters.size() > 1)
+        filters.prepend((images ? Localized("ImageTypes.kAllImages", QStringLiteral("All Images"))
+                                : Localized("ImageTypes.kAllTypes", QStringLiteral("All Readable Files")))
+                        + QStringLiteral(" (") + every.join(u' ') + u')');
     return filters.join(QStringLiteral(";;"));
 }

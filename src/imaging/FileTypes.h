@@ -48,5 +48,7 @@ std::span<const FileType> registeredFileTypes();
 // The registered type with this display name, or nullptr.
 const FileType *fileTypeNamed(const QString &displayName);
 // Turns a filter of display names joined by ";" into a Qt file-dialog filter
-// (one entry per known name, ";;"-separated); unknown names are left out.
+// (one entry per known name, ";;"-separated); unknown names are left out. Several
+// names are first offered together, as one entry that admits every one of them
+// whatever the case of the extension.
 QString fileDialogFilter(const QString &displayNames);

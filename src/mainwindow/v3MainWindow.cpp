@@ -401,6 +401,7 @@ void v3MainWindow::CreateControls()
         v3MainWindowControls::dfw *well = dfw(k);
         well->Hooks.ValidateFolderitem = [this, k](const FolderItem &f) { return dfw_ValidateFolderitem(k, f); };
         well->Hooks.CanShowFileInfo = [this, k](const FolderItem &f) { return dfw_CanShowFileInfo(k, f); };
+        well->Hooks.OverrideIcon = [this, k](const FolderItem &f) { return dfw_OverrideIcon(k, f); };
         connect(well, &DropFolderWell::Changed, this, [this, k] { dfw_Changed(k); });
         connect(well, &DropFolderWell::SelectFiles, this, [this, k] { dfw_SelectFiles(k); });
         connect(well, &DropFolderWell::ShowInOS, this, [this, k](const FolderItem &f) { dfw_ShowInOS(k, f); });

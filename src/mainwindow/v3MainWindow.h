@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DeckedOutWindow.h"
+#include "media/iconObject.h"
 #include "mainwindow/v3MainWindowControls.h"
 
 #include <QAction>
@@ -95,8 +96,10 @@ public:
     QPointer<QLineEdit> selallfield;
     QImage ImageFileSizePreview;
     std::atomic<int> FilesizeThreadRunTimes{0};
+    // 0 the system's open folder, then the library, roll and shared-album pictures.
     QList<QPixmap> iPhotoIcons;
-    QList<QPixmap> icons;
+    // The iDisk, iPod and PSP icon families.
+    QList<iconObject> icons;
 
     // ---- window texts
     static QString kStartProcessing();
@@ -172,6 +175,8 @@ public:
     void dfw_ShowInOS(int index, const FolderItem &f);
     bool dfw_CanShowFileInfo(int index, const FolderItem &f);
     void dfw_ShowFileInfo(int index, const FolderItem &f);
+    // A picture the well draws instead of the item's own icon; null keeps the icon.
+    QImage dfw_OverrideIcon(int index, const FolderItem &f);
     void FileSizeThread_Run();
 
     // The menu item whose text and shortcut follow the batch; the application
@@ -184,6 +189,8 @@ public:
     QString outputFolderProblem() const;
     // The sample picture of the Resources folder, whatever the case of its name.
     static QString previewPictureFile(const QString &resourcesFolder);
+    // Fills icons and iPhotoIcons from the Resources folder and the system.
+    void loadIcons(const QString &resourcesFolder);
 
     // ---- menus: set, format and size menus, Input and Output submenus,
     // output commands, re-import and the size preview (v3MainWindow_menus.cpp)

@@ -264,7 +264,8 @@ void buildOutputMenu(class v3MainWindow *w, DebugPoint &dp)
     // The devices are offered whether or not one is connected.
     iconObject iDisk;
     iDisk.SetImageFromIcon(QStringLiteral("APPL"), QStringLiteral("idsk"));
-    const QPixmap deviceIcons[] = {pixmapOf(iDisk.BestIcon(16), 16), atSize(w->icons.value(1), 16), atSize(w->icons.value(2), 16)};
+    const QPixmap deviceIcons[] = {pixmapOf(iDisk.BestIcon(16), 16), pixmapOf(w->icons.value(1).BestIcon(16), 16),
+                                   pixmapOf(w->icons.value(2).BestIcon(16), 16)};
     for (size_t k = 0; k < std::size(kDevices); ++k) {
         dp.step(QStringLiteral("Output: ") + QLatin1String(kDevices[k].tag));
         setEntry(newEntry(kOutputArray), QLatin1String(kDevices[k].tag), QLatin1String(kDevices[k].tag), QString(), true,

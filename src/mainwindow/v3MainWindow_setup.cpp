@@ -6,6 +6,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
 #include "imaging/PictureEffects.h"
+#include "imaging/TIFFHandler.h"
 #include "mainwindow/MainWindowLayout.h"
 
 #include <QCompleter>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr const char *kFormatRows[] = {"PICT (no compression)", "Photoshop Document (Quicktime Required)", "PNG", "TIFF"};
 constexpr const char *kPreviewPicture = "preview.JPG";
+constexpr const char *kDeviceIcons[] = {"iDiskGenericIcon.icns", "iPod.icns", "PSP.icns"};
+constexpr const char *kLibraryPictures[] = {"sl-icon-small_library.tif", "sl-icon-small_roll.tif",
+                                            "sl-icon-small_sharedAlbum.tif"};
 
 QString publisher()
 {
@@ -58,6 +62,26 @@ QString v3MainWindow::previewPictureFile(const QString &resourcesFolder)
     return QString();
 }
 
+void v3MainWindow::loadIcons(const QString &resources)
+{
+    // A missing file leaves an empty element: the positions never shift.
+    const QDir dir(resources);
+    icons.clear();
+    for (const char *name : kDeviceIcons)
+        icons.append(iconObject(FolderItem(dir.filePath(QLatin1String(name)))));
+    icons[2].setSmall(nullptr);
+
+    iPhotoIcons.clear();
+    iconObject folder;
+    folder.SetImageFromIcon(QStringLiteral("macs"), QStringLiteral("ofld"));
+    const PicturePtr open = folder.BestIcon(16);
+    iPhotoIcons.append(open && !open->isNull() ? QPixmap::fromImage(open->toARGB()) : QPixmap());
+    for (const char *name : kLibraryPictures) {
+        const Picture picture = TIFFHandler::OpenAsTIFF(dir.filePath(QLatin1String(name)));
+        iPhotoIcons.append(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.toARGB()));
+    }
+}
+
 void v3MainWindow::SetupRoutine()
 {
     ErrorReporter::Add(QStringLiteral("v3MainWindow"), QStringLiteral("SetupRoutine"), QString());
@@ -71,9 +95,7 @@ void v3MainWindow::SetupRoutine()
             pMenu(5)->addItem(QString::fromLatin1(row));
         }
         buildToolbar();
-        // Device and photo-library pictures keep their positions even when a file is missing.
-        icons = QList<QPixmap>(3);
-        iPhotoIcons = QList<QPixmap>(4);
+        loadIcons(resources);
         for (int r = 0; r < lBox(0)->rowCount(); ++r)
             lBox(0)->item(r, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (QComboBox *box : std::initializer_list<QComboBox *>{filtercText(0), filtercText(1), filtercText(2), cField(2)})

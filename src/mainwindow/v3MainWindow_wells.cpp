@@ -150,6 +150,22 @@ bool v3MainWindow::dfw_CanShowFileInfo(int, const FolderItem &f)
     return !f.isNull() && FolderitemExtensions::FileFormat(f) == QLatin1String("JPG");
 }
 
+QImage v3MainWindow::dfw_OverrideIcon(int index, const FolderItem &f)
+{
+    // The output folder on a device shows the device's picture.
+    if (index != 2 || f.isNull() || icons.size() < 3)
+        return QImage();
+    const std::optional<VolumeItem> volume = FolderitemExtensions::Volume(f);
+    if (!volume)
+        return QImage();
+    const QString media = volume->Media();
+    const int k = media == QLatin1String("iDisk") ? 0 : media == QLatin1String("iPod") ? 1 : media == QLatin1String("PSP") ? 2 : -1;
+    if (k < 0)
+        return QImage();
+    const PicturePtr picture = icons[k].Thumbnail();
+    return picture && !picture->isNull() ? picture->toARGB() : QImage();
+}
+
 void v3MainWindow::dfw_ShowFileInfo(int, const FolderItem &f)
 {
     if (!f.isNull() && hooks().showFileInfo)

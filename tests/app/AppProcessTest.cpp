@@ -158,6 +158,61 @@ private:
     bool m_ok = false;
 };
 
+// A picture set of a red block, saved, in the engine's library.
+WatermarkSetPtr addRedBlockSet(const TempHome &home, WatermarkingClass &engine)
+{
+    const QString mark = home.file("mark.png");
+    QImage block(300, 200, QImage::Format_RGB32);
+    block.fill(Qt::red);
+    block.save(mark);
+    auto set = std::make_shared<WatermarkSetObject>();
+    set->Name = "Red block";
+    set->PictureFile = FolderItem(mark);
+    set->Mode = 1;
+    set->Location = 4;
+    set->Save();
+    engine.myWatermarkSets.push_back(set);
+    return set;
+}
+
+// A user whose preferences name an output folder and the set that setInUse
+// gives the engine in use.
+void writeBatchPreferences(const QString &out, const std::function<WatermarkSetPtr(WatermarkingClass &)> &setInUse)
+{
+    // Folders found for an earlier test's home are not this one's.
+    PartsOfQRX::ResetFolderCaches();
+    QDir().mkpath(UserFolders::documents());
+    QDir().mkpath(out);
+    WatermarkingClass engine;
+    const WatermarkSetPtr set = setInUse(engine);
+    ASSERT_TRUE(set);
+    engine.ApplyStartupDefaults();
+    engine.seenWarningDialog = true;
+    engine.InstalledSampleSet = true;
+    engine.disableAutoCheck = true;
+    engine.outputfolderMain = out;
+    engine.CurrentWatermark = set;
+    engine.SavePreferences();
+}
+
+// The visible windows of the run, by id.
+QStringList visibleWindows(const VirtualScreen &screen, const AppRun &run)
+{
+    return screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "."})
+        .out.split('\n', Qt::SkipEmptyParts);
+}
+
+// Waits for the main window of the run; its id, or empty.
+QString mainWindowOf(const VirtualScreen &screen, const AppRun &run)
+{
+    QString window;
+    waitFor([&] {
+        window = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "^Glimmerlay$"}).out;
+        return !window.isEmpty();
+    });
+    return window.split('\n').first();
+}
+
 // Starts the application with three photos and the set that setInUse gives
 // the engine in use, and presses the start-processing key: all three are
 // processed into the output folder "out" of the home, and no window but the
@@ -166,29 +221,11 @@ void processThreePhotosWithTheKey(const VirtualScreen &screen, const TempHome &h
                                   const std::function<WatermarkSetPtr(WatermarkingClass &)> &setInUse,
                                   const QStringList &photos, const QString &picture)
 {
-    PartsOfQRX::ResetFolderCaches();
-    QDir().mkpath(UserFolders::documents());
     const QString out = home.file("out");
-    QDir().mkpath(out);
-    {
-        WatermarkingClass engine;
-        const WatermarkSetPtr set = setInUse(engine);
-        ASSERT_TRUE(set);
-        engine.ApplyStartupDefaults();
-        engine.seenWarningDialog = true;
-        engine.InstalledSampleSet = true;
-        engine.disableAutoCheck = true;
-        engine.outputfolderMain = out;
-        engine.CurrentWatermark = set;
-        engine.SavePreferences();
-    }
+    writeBatchPreferences(out, setInUse);
     AppRun run(QStringLiteral(GLM_APP_EXE), photos, screen.display());
-    QString window;
-    ASSERT_TRUE(waitFor([&] {
-        window = screen.xdotool({"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name", "^Glimmerlay$"}).out;
-        return !window.isEmpty();
-    }));
-    window = window.split('\n').first();
+    const QString window = mainWindowOf(screen, run);
+    ASSERT_FALSE(window.isEmpty());
     // Nothing is processed before the user asks.
     QThread::msleep(500);
     EXPECT_TRUE(QDir(out).isEmpty());
@@ -221,23 +258,57 @@ TEST(AppProcess, PhotosOnTheCommandLineAreProcessedWithTheStartProcessingKey)
     TempHome home;
     processThreePhotosWithTheKey(
         screen, home,
-        [&](WatermarkingClass &engine) {
-            const QString mark = home.file("mark.png");
-            QImage block(300, 200, QImage::Format_RGB32);
-            block.fill(Qt::red);
-            block.save(mark);
-            auto set = std::make_shared<WatermarkSetObject>();
-            set->Name = "Red block";
-            set->PictureFile = FolderItem(mark);
-            set->Mode = 1;
-            set->Location = 4;
-            set->Save();
-            engine.myWatermarkSets.push_back(set);
-            return set;
-        },
+        [&](WatermarkingClass &engine) { return addRedBlockSet(home, engine); },
         {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg"),
          testDataPath("photos/cameras/Pentax_K10D.jpg")},
         "app-start-processing-key.png");
+}
+
+TEST(AppProcess, ADuplicateOutputIsAskedAboutInTheEnginesOwnDialogAndItsKeysAnswer)
+{
+    VirtualScreen screen;
+    if (!screen.ok())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempHome home;
+    const QString out = home.file("out");
+    writeBatchPreferences(out, [&](WatermarkingClass &engine) { return addRedBlockSet(home, engine); });
+    // Both outputs are there already, from an earlier run.
+    for (const char *name : {"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg"})
+        ASSERT_TRUE(writeFileBytes(out + "/" + name, "earlier output"));
+    const QStringList photos = {testDataPath("photos/cameras/Canon_40D.jpg"), testDataPath("photos/cameras/Nikon_D70.jpg")};
+    AppRun run(QStringLiteral(GLM_APP_EXE), photos, screen.display());
+    const QString window = mainWindowOf(screen, run);
+    ASSERT_FALSE(window.isEmpty());
+    screen.xdotool({"windowfocus", "--sync", window});
+    screen.xdotool({"key", "--clearmodifiers", "ctrl+r"});
+
+    // The question comes up in a window of its own beside the main window.
+    QString question;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString &id : visibleWindows(screen, run))
+            if (id != window)
+                question = id;
+        return !question.isEmpty();
+    }));
+    QThread::msleep(300);
+    screen.saveScreen(testOutputPath("app-duplicate-question.png"));
+    // Never narrower than the engine's dialog is laid out.
+    const QString geometry = screen.xdotool({"getwindowgeometry", "--shell", question}).out;
+    const qsizetype at = geometry.indexOf("WIDTH=");
+    EXPECT_GE(at < 0 ? 0 : geometry.mid(at + 6).section('\n', 0, 0).toInt(), 450) << qPrintable(geometry);
+    // "A" ticks "Apply to all duplicate images", "O" presses "Overwrite": one answer for both files.
+    screen.xdotool({"windowfocus", "--sync", question});
+    screen.xdotool({"key", "--clearmodifiers", "a"});
+    screen.xdotool({"key", "--clearmodifiers", "o"});
+    EXPECT_TRUE(waitFor([&] {
+        return readFileBytes(out + "/Canon_40Dwtmk.jpg").startsWith("\xFF\xD8")
+               && readFileBytes(out + "/Nikon_D70wtmk.jpg").startsWith("\xFF\xD8");
+    }));
+    QThread::msleep(500);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Canon_40Dwtmk.jpg", "Nikon_D70wtmk.jpg"}));
+    EXPECT_EQ(visibleWindows(screen, run), QStringList{window});
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitForFinished());
 }
 
 TEST(AppProcess, TheSampleCopyrightNoticeSetProcessesThreePhotosWithoutAQuestion)

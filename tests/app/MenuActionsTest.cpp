@@ -1,11 +1,13 @@
 #include "ShellFixture.h"
 
 #include "core/ErrorReporter.h"
+#include "editor/InsertWindow.h"
 #include "engine/WatermarkingClass.h"
 #include "platform/CFPreferences.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace {
@@ -129,4 +131,52 @@ TEST_F(MenuActions, BundleDialogOffersOnlyBundlesAndCancelDoesNothing)
     EXPECT_EQ(r.prompt, "Please choose the Watermark Bundle you wish to install.");
     EXPECT_EQ(r.nameFilters, QStringList{"Collection of Glimmerlay Sets (*.glsb)"});
     EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(MenuActions, EachWindowsShortcutsActInThatWindow)
+{
+    // Get Info (main window) and Insert Special (editor) share Ctrl+I.
+    class v3MainWindow *w = v3MainWindow();
+    w->engine->Hooks.resourcesFolder = [this] { return home.file("Resources"); };
+    w->BuildDynamicMenus();
+    QAction *getInfo = nullptr;
+    for (QAction *a : v3MainWindow::submenuEntries("OpenItem"))
+        if (a->property("Tag").toString() == "GetInfo")
+            getInfo = a;
+    ASSERT_NE(getInfo, nullptr);
+    QAction *insertSpecial = item("EditInsertSpecial");
+    ASSERT_EQ(getInfo->shortcut(), insertSpecial->shortcut());
+
+    const QString jpeg = home.file("photo.jpg");
+    ASSERT_TRUE(QImage(16, 12, QImage::Format_RGB32).save(jpeg, "JPEG"));
+    w->dfw(0)->setMyFiles({FolderItem(jpeg)});
+    QList<FolderItem> infoShown;
+    const auto savedHook = v3MainWindow::hooks().showFileInfo;
+    v3MainWindow::hooks().showFileInfo = [&](const FolderItem &f) { infoShown << f; };
+
+    app()->bringToFront(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    app()->menuBar()->updateMenus();
+    ASSERT_TRUE(getInfo->isEnabled());
+    ASSERT_TRUE(insertSpecial->isEnabled());
+    QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(infoShown, QList<FolderItem>{FolderItem(jpeg)});
+    EXPECT_EQ(InsertWindow::Current(), nullptr);
+    w->grab().save(testOutputPath("app-ctrl-i-main-window.png"));
+
+    class WatermarkEditor *editor = WatermarkEditor();
+    app()->bringToFront(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    app()->menuBar()->updateMenus();
+    // Even with Get Info left enabled, the editor's keys are the editor's.
+    getInfo->setEnabled(true);
+    QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_NE(InsertWindow::Current(), nullptr);
+    EXPECT_TRUE(InsertWindow::Current()->isVisible());
+    EXPECT_EQ(infoShown.size(), 1);
+    InsertWindow::Current()->grab().save(testOutputPath("app-ctrl-i-editor.png"));
+
+    InsertWindow::Current()->close();
+    v3MainWindow::hooks().showFileInfo = savedHook;
+    dialogs.press(DialogButton::Alternate);
 }

@@ -2,7 +2,11 @@
 #include "controls/kit/pnlColorWell.h"
 #include "sets/BinaryDictionary.h"
 
+#include "platform/widgets/FileDialogService.h"
+
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -393,6 +397,54 @@ TEST_F(PropertyForm, PictureWellChoosesTheMode)
     EXPECT_TRUE(set->PictureFile.isNull());
     EXPECT_EQ(set->Mode, 0);
     for (int k : {0, 1, 2}) EXPECT_FALSE(editor->wmSelector(k)->isEnabled());
+}
+
+// The picture chooser opens on one entry for every image type, so a PNG logo shows and can be taken.
+TEST_F(PropertyForm, PictureChooserShowsEveryImageTypeFirst)
+{
+    const auto set = makeSet(QStringLiteral("Pictured"), sampleText());
+    openShowing(set);
+    editor->tPanel()->setValue(2);
+    const QString folder = home.file("logos");
+    QDir().mkpath(folder);
+    const QString jpeg = folder + "/old.jpg";
+    QImage(40, 30, QImage::Format_RGB32).save(jpeg, "JPEG");
+    const QString png = folder + "/logo.png";
+    QImage(20, 20, QImage::Format_RGB32).save(png, "PNG");
+    writeFileBytes(folder + "/notes.txt", "just words");
+    editor->dfw(0)->setMyFile(FolderItem(jpeg));
+
+    FileDialogService realChooser;
+    ScopedFileChooserService useReal{&realChooser};
+    QStringList shown;
+    QString filter;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        filter = dialog->selectedNameFilter();
+        // The folder is read in the background; what the list shows once it is.
+        if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView")))
+            waitFor([&] {
+                shown.clear();
+                for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                    shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
+                return shown.contains(QStringLiteral("old.jpg")) && shown.contains(QStringLiteral("logo.png"));
+            }, 10000);
+        dialog->grab().save(testOutputPath(QStringLiteral("editor-picture-chooser.png")));
+        dialog->selectFile(png);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    poll.start();
+    editor->dfw_SelectFiles(0);
+
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("All Images ("))) << filter.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("logo.png"))) << shown.join(", ").toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("notes.txt")));
+    EXPECT_EQ(set->PictureFile.absolutePath(), FolderItem(png).absolutePath());
 }
 
 // A set deleted while shown takes no more changes and is not written again;

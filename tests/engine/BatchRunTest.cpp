@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "core/ErrorReporter.h"
+#include "engine/EngineServices.h"
 #include "engine/RunSet.h"
 #include "metadata/reader/ImageMetaData.h"
 #include "metadata/tags/TIFFDataObject.h"
@@ -303,6 +304,23 @@ TEST_F(EngineRun, JpegOutputsKeepTheSourceMetadataAndGetTheUsersIPTC)
         EXPECT_EQ(output.value("IPTC:Keywords").toArray(), (QJsonArray{"sea", "sky"}));
     }
     EXPECT_EQ(engine.UnprocessedFilesOwnList().count(), 0);
+}
+
+TEST_F(EngineRun, TheDuplicateQuestionGoesToTheEnginesOwnDialogWhenOneIsInstalled)
+{
+    writeImage("a.png", 40, 30, kGrey, "PNG");
+    engine.OutPutFileFormat = 3;
+    engine.CurrentWatermark = blockSet(kRed, 10, 10, 0);
+    ASSERT_TRUE(writeFileBytes(QDir(out).filePath("awtmk.png"), "old"));
+    ScriptedDialogs questions;
+    questions.queue({DialogButton::Action, false, {}});
+    DialogService *previous = EngineServices::SetQuestionService(&questions);
+    runBatch();
+    EngineServices::SetQuestionService(previous);
+    ASSERT_EQ(questions.count(), 1);
+    EXPECT_EQ(questions.last().checkBoxCaption, "Apply to all duplicate images");
+    EXPECT_EQ(dialogs.count(), 0);   // the program's other messages keep their own service
+    EXPECT_EQ(outputs(), (QStringList{"awtmk.png", "awtmk0000.png"}));
 }
 
 TEST_F(EngineRun, DuplicatesAskAndNeverLoseTheExistingFile)

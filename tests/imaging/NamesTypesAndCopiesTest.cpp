@@ -59,7 +59,16 @@ TEST(FileTypes, TableAndFilters)
     EXPECT_TRUE(ImageTypes::JPEGImages().matches(QStringLiteral("a.jpeg")));  // names compare without regard to case
     EXPECT_TRUE(ImageTypes::TIFFImages().matches(QStringLiteral("/x/a.TIFF")));
     EXPECT_EQ(fileDialogFilter(QStringLiteral("JPEG Images;Nothing;PICT Images;")),
-              QStringLiteral("JPEG Images (*.jpg *.JPEG);;PICT Images (*.pct *.pict)"));
+              QStringLiteral("All Images (*.jpg *.JPG *.jpeg *.JPEG *.pct *.PCT *.pict *.PICT);;"
+                             "JPEG Images (*.jpg *.JPEG);;PICT Images (*.pct *.pict)"));
+    EXPECT_EQ(fileDialogFilter(QStringLiteral("PNG Images")), QStringLiteral("PNG Images (*.png)"));
+    EXPECT_EQ(fileDialogFilter(QStringLiteral("Glimmerlay Document;PNG Images;")),
+              QStringLiteral("All Readable Files (*.glmy *.GLMY *.png *.PNG);;Glimmerlay Document (*.glmy);;PNG Images (*.png)"));
+    // The open dialog for a picture offers every image type in its first entry.
+    const QStringList all = fileDialogFilter(ImageTypes::All()).split(QStringLiteral(";;"));
+    ASSERT_EQ(all.size(), 8);
+    for (const char *pattern : {"*.jpg", "*.JPG", "*.tif", "*.tiff", "*.pct", "*.bmp", "*.gif", "*.png", "*.PNG", "*.psd"})
+        EXPECT_TRUE(all[0].contains(QLatin1String(pattern) + u' ') || all[0].contains(QLatin1String(pattern) + u')')) << pattern;
 }
 
 TEST(PictureClone, FullStrengthColoursAndAnIndependentMask)

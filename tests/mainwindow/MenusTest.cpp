@@ -4,6 +4,7 @@
 #include "core/PartsOfQRX.h"
 #include "platform/UserFolders.h"
 #include "platform/Volumes.h"
+#include "platform/widgets/WidgetIconProvider.h"
 
 #include <QAction>
 #include <QFile>
@@ -277,6 +278,72 @@ TEST_F(MainWindowMenus, OutputCommandsPutTheirFolderIntoTheOutputWell)
     choose("Remove");
     EXPECT_TRUE(inWell().isEmpty());
     EXPECT_TRUE(w->engine->outputfolderMain.isEmpty());
+}
+
+TEST_F(MainWindowMenus, TheSubmenusAndTheOutputWellShowTheirPictures)
+{
+    // The application's own pictures and the system's icons, as the application has them.
+    WidgetIconProvider systemIcons;
+    ScopedSystemIconProvider useIcons{&systemIcons};
+    const QStringList pictures = {"iDiskGenericIcon.icns", "iPod.icns", "PSP.icns", "sl-icon-small_library.tif",
+                                  "sl-icon-small_roll.tif", "sl-icon-small_sharedAlbum.tif"};
+    for (const QString &name : pictures)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(GLM_RESOURCES_DIR "/") + name, resources + "/" + name)) << name.toStdString();
+    for (const char *f : {"Desktop", "Documents", "Pictures"})
+        QDir().mkpath(home.file(f));
+    writeLibrary();
+    setUp();
+    ASSERT_TRUE(waitFor([&] { return entryTagged("OpenItem", "iPhoto:5") != nullptr; }));
+
+    auto iconOf = [](QAction *entry) { return entry ? entry->icon().pixmap(16, 16).toImage() : QImage(); };
+    const struct {
+        const char *array;
+        const char *tag;
+    } pictured[] = {{"OpenItem", "ChooseImage"}, {"OpenItem", "ChooseFolder"}, {"OpenItem", "iPhoto:2"},
+                    {"OpenItem", "iPhoto:17"},   {"OpenItem", "iPhoto:5"},     {"OutPutItem", "ChooseFolder"},
+                    {"OutPutItem", "iDisk"},     {"OutPutItem", "iPod"},       {"OutPutItem", "PSP"}};
+    for (const auto &p : pictured)
+        EXPECT_FALSE(iconOf(entryTagged(p.array, p.tag)).isNull()) << p.array << " " << p.tag;
+    for (const QString &place : {UserFolders::desktop(), UserFolders::documents(), home.file("Pictures")})
+        EXPECT_FALSE(iconOf(entryTagged("OutPutItem", QUrl::fromLocalFile(place).toString())).isNull()) << place.toStdString();
+    // Both "Choose Folder..." entries show the open folder; each album kind its own picture.
+    EXPECT_EQ(iconOf(entryTagged("OpenItem", "ChooseFolder")), iconOf(entryTagged("OutPutItem", "ChooseFolder")));
+    EXPECT_EQ(iconOf(entryTagged("OpenItem", "iPhoto:2")), w->iPhotoIcons[1].toImage());
+    EXPECT_EQ(iconOf(entryTagged("OpenItem", "iPhoto:5")), w->iPhotoIcons[2].toImage());
+    EXPECT_EQ(iconOf(entryTagged("OpenItem", "iPhoto:17")), w->iPhotoIcons[3].toImage());
+    EXPECT_NE(w->iPhotoIcons[1].toImage(), w->iPhotoIcons[2].toImage());
+    EXPECT_NE(w->iPhotoIcons[2].toImage(), w->iPhotoIcons[3].toImage());
+    // The PSP family has no 16-pixel image of its own; the menu scales a larger one down.
+    EXPECT_EQ(w->icons[2].Small(), nullptr);
+    snapshotMenu("FileOpen", "input-pictures");
+    snapshotMenu("FileOutPut", "output-pictures");
+
+    // An output folder on an iPod shows the iPod's picture; other folders and wells keep their own icons.
+    const QString ipod = home.file("volumes/ipod");
+    QDir().mkpath(ipod + "/iPod_Control");
+    QDir().mkpath(ipod + "/Pictures");
+    volumes.list() = {MountedVolume{ipod, "IPOD", "vfat", "/dev/sdb1", true, false}};
+    w->OutputMenuHandler(entryTagged("OutPutItem", "iPod"));
+    ASSERT_EQ(w->dfw(2)->MyFile().absolutePath(), ipod + "/Pictures");
+    const QImage device = w->dfw(2)->Hooks.OverrideIcon(w->dfw(2)->MyFile());
+    ASSERT_FALSE(device.isNull());
+    EXPECT_EQ(device.size(), QSize(128, 128));
+    EXPECT_EQ(device, w->icons[1].Thumbnail()->toARGB());
+    EXPECT_TRUE(w->dfw(0)->Hooks.OverrideIcon(w->dfw(2)->MyFile()).isNull());
+    EXPECT_TRUE(w->dfw(2)->Hooks.OverrideIcon(FolderItem(out)).isNull());
+    w->dfw(2)->grab().save(testOutputPath("mainwindow-output-well-ipod.png"));
+
+    // Missing picture files leave empty places; the others keep theirs.
+    QFile::remove(resources + "/PSP.icns");
+    QFile::remove(resources + "/sl-icon-small_roll.tif");
+    w->loadIcons(resources);
+    ASSERT_EQ(w->icons.size(), 3);
+    ASSERT_EQ(w->iPhotoIcons.size(), 4);
+    EXPECT_EQ(w->icons[2].BestIcon(16), nullptr);
+    EXPECT_NE(w->icons[1].BestIcon(16), nullptr);
+    EXPECT_TRUE(w->iPhotoIcons[2].isNull());
+    EXPECT_FALSE(w->iPhotoIcons[3].isNull());
+    EXPECT_FALSE(w->iPhotoIcons[0].isNull());
 }
 
 TEST_F(MainWindowMenus, InputCommandsChooseAnImageOrAFolderAndRemove)

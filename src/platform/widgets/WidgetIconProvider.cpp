@@ -18,6 +18,7 @@ constexpr StyleIcon kStyleIcons[] = {
     {"note", QStyle::SP_MessageBoxInformation},
     {"fldr", QStyle::SP_DirIcon},
     {"ofld", QStyle::SP_DirOpenIcon},
+    {"idsk", QStyle::SP_DriveNetIcon},
 };
 } // namespace
 

@@ -12,7 +12,7 @@ TEST(WidgetIconProvider, StyleAndFileManagerIconsStandInWhereTheThemeHasNone)
     QIcon::setThemeName("no-such-theme");
     TempHome home;
     WidgetIconProvider icons;
-    for (const char *type : {"stop", "ques", "caut", "note", "ofld"})
+    for (const char *type : {"stop", "ques", "caut", "note", "ofld", "idsk"})
         EXPECT_FALSE(icons.codeIcon("macs", type).isNull()) << type;
     EXPECT_TRUE(icons.codeIcon("macs", "zzzz").isNull());
     EXPECT_FALSE(icons.fileIcon(home.path()).isNull());
