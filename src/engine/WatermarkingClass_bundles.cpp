@@ -17,6 +17,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,34 +45,51 @@ QString pictureFileName(const QString &entryName)
     return name;
 }
 
-// Puts the bytes into the sets folder under the name, never replacing a file:
-// the same bytes already there are used as they are, other bytes get a
-// numbered name. The file written, or none.
-FolderItem placePicture(const QString &folder, const QString &name, const QByteArray &bytes)
+// The name, or the first of "name-1.ext", "name-2.ext", ... that is not taken.
+QString uniqueName(const QString &name, const std::function<bool(const QString &)> &taken, int tries = 100000)
 {
     const QFileInfo info(name);
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < tries; ++n) {
         const QString candidate = n == 0 ? name
                                          : info.completeBaseName() + QLatin1Char('-') + QString::number(n)
                                                + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+        if (!taken(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+// Puts the picture into the sets folder under the name, never replacing a file:
+// the same bytes already there are used as they are, other bytes get a
+// numbered name. The file written, or none.
+FolderItem placePicture(const QString &folder, const QString &name, QIODevice &picture)
+{
+    FolderItem placed;
+    uniqueName(name, [&](const QString &candidate) {
         const QString target = folder + QLatin1Char('/') + candidate;
         if (QFileInfo::exists(target)) {
-            QFile existing(target);
-            if (QFileInfo(target).isFile() && existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
-                && existing.readAll() == bytes)
-                return FolderItem(target);
-            continue;
+            if (!SetBundleArchive::sameBytes(target, picture))
+                return true;
+            placed = FolderItem(target);
+            return false;
         }
-        const SafeFile::NewFile result = SafeFile::writeNewBytes(target, bytes);
-        if (result == SafeFile::NewFile::Failed)
-            return FolderItem();
+        const SafeFile::NewFile result = SafeFile::writeNew(target, [&](QIODevice &out) {
+            if (!picture.seek(0))
+                return false;
+            for (QByteArray piece; !(piece = picture.read(64 * 1024)).isEmpty();)
+                if (out.write(piece) != piece.size())
+                    return false;
+            return true;
+        });
+        if (result == SafeFile::NewFile::NameTaken)
+            return true;
         if (result == SafeFile::NewFile::Written) {
-            FolderItem written(target);
-            written.setMacType(QStringLiteral("????"));
-            return written;
+            placed = FolderItem(target);
+            placed.setMacType(QStringLiteral("????"));
         }
-    }
-    return FolderItem();
+        return false;
+    }, 1000);
+    return placed;
 }
 
 } // namespace
@@ -86,6 +109,11 @@ bool WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetP
 
     dp.step(QStringLiteral("Accessing the root of the Virtual Volume"));
     QList<SetBundleArchive::Entry> entries;
+    // Each picture file gets an entry name of its own: two pictures of one
+    // name in different folders must not become one. A picture that two sets
+    // use is carried once.
+    QHash<QString, QString> pictureEntries;   // picture path -> entry name
+    QSet<QString> takenNames;                 // as the installer compares them
     for (const WatermarkSetPtr &set : sets) {
         if (!set)
             continue;
@@ -94,14 +122,23 @@ bool WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetP
         QString flatSetName = set->Name;
         flatSetName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
         const QString entryName = flatSetName + kBinarySetEnding;
+        takenNames.insert(pictureFileName(entryName).toLower());
         const DictionaryPtr settings = set->Settings();
         const FolderItem picture = set->PictureFile;
         if (!picture.isNull() && picture.exists() && !picture.isDirectory()) {
             dp.step(QStringLiteral("Copying across the image file ") + picture.name());
-            QFile in(picture.absolutePath());
-            if (in.open(QIODevice::ReadOnly))
-                entries.append({picture.name(), in.readAll()});
-            settings->setValue(kPictureKey, picture.name());
+            const QString source = QFileInfo(picture.absolutePath()).canonicalFilePath();
+            QString pictureEntry = pictureEntries.value(source);
+            if (pictureEntry.isEmpty()) {
+                pictureEntry = uniqueName(pictureFileName(picture.name()), [&](const QString &candidate) {
+                    return takenNames.contains(candidate.toLower()) || isSetEntry(candidate);
+                });
+                takenNames.insert(pictureEntry.toLower());
+                pictureEntries.insert(source, pictureEntry);
+                // Read when the entry is written: one picture in memory at a time.
+                entries.append({pictureEntry, QByteArray(), source});
+            }
+            settings->setValue(kPictureKey, pictureEntry);
         }
         dp.step(QStringLiteral("Writing file ") + entryName);
         entries.append({entryName, BinaryDictionary::BinaryStringFromDictionary(settings)});
@@ -130,7 +167,8 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
     DebugPoint dp("WatermarkingClass", "ExtractWatermarkBundle");
     int installed = -1;
     QString error;
-    const auto entries = SetBundleArchive::read(bundleFile, &error);
+    // Only the set entries are held; pictures go from the bundle to their files.
+    const auto entries = SetBundleArchive::read(bundleFile, &error, SetBundleLimits(), isSetEntry);
     const QString displayName = FolderItem(bundleFile).displayName();
     if (!entries) {
         // A damaged bundle installs nothing, and the user learns why.
@@ -182,15 +220,23 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
 
                 // A picture the bundle does not carry is none: a stored path from
                 // another machine must not point at a file of this one.
-                const QByteArray *pictureBytes = nullptr;
+                std::optional<QTemporaryFile> picture;
                 QString wanted;
                 if (settings->HasKey(kPictureKey)) {
                     wanted = pictureFileName(settings->Value(kPictureKey).toString());
-                    const auto picture = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
+                    const auto entry = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
                         return !wanted.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == wanted;
                     });
-                    if (picture != entries->cend())
-                        pictureBytes = &picture->data;
+                    if (entry != entries->cend()) {
+                        picture.emplace();
+                        QString why;
+                        if (!picture->open() || !SetBundleArchive::extract(bundleFile, entry->index, *picture, &why)) {
+                            ErrorReporter::LogItem(QStringLiteral("Set bundle picture not installed: ") + wanted
+                                                   + QStringLiteral(": ")
+                                                   + (why.isEmpty() ? picture->errorString() : why));
+                            picture.reset();
+                        }
+                    }
                     settings->setValue(kPictureKey, QString());
                 }
 
@@ -198,9 +244,9 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
                 set->setSettings(*settings);
                 set->Name = setName;
                 // A set the library already holds as it comes leaves no copy behind.
-                if (!sameSetInLibrary(*set, pictureBytes)) {
-                    if (pictureBytes)
-                        set->PictureFile = placePicture(setsFolder, wanted, *pictureBytes);
+                if (!sameSetInLibrary(*set, picture ? &*picture : nullptr)) {
+                    if (picture)
+                        set->PictureFile = placePicture(setsFolder, wanted, *picture);
                     addIncomingSet(set);
                 }
                 ++installed;
