@@ -22,15 +22,19 @@ int main(int argc, char **argv)
         if (!sink.open(QIODevice::WriteOnly))
             return 2;
         int streamed = 0;
-        for (const SetBundleArchive::Entry &e : *entries) {
-            if (isSet(e.name))
-                continue;
-            if (!SetBundleArchive::extract(path, e.index, sink, &why)) {
-                std::printf("%s: entry %s refused: %s\n", argv[i], e.name.toUtf8().constData(), why.toUtf8().constData());
-                continue;
-            }
-            ++streamed;
-        }
+        const bool ok = SetBundleArchive::extract(
+            path,
+            [&](int index) -> QIODevice * {
+                for (const SetBundleArchive::Entry &e : *entries)
+                    if (e.index == index && !isSet(e.name)) {
+                        ++streamed;
+                        return &sink;
+                    }
+                return nullptr;
+            },
+            &why);
+        if (!ok)
+            std::printf("%s: streaming refused: %s\n", argv[i], why.toUtf8().constData());
         std::printf("%s: %lld entries, %d streamed\n", argv[i], static_cast<long long>(entries->size()), streamed);
     }
     return 0;

@@ -328,7 +328,8 @@ std::optional<QList<SetBundleArchive::Entry>> SetBundleArchive::read(const QStri
     return entries;
 }
 
-bool SetBundleArchive::extract(const QString &path, int index, QIODevice &to, QString *error, const Limits &limits)
+bool SetBundleArchive::extract(const QString &path, const std::function<QIODevice *(int index)> &target,
+                               QString *error, const Limits &limits)
 {
     Reader reader(path, limits);
     const auto fail = [&](const QString &why) {
@@ -340,19 +341,19 @@ bool SetBundleArchive::extract(const QString &path, int index, QIODevice &to, QS
         return fail(reader.error());
     QString stored;
     while (reader.next(stored)) {
-        if (reader.index() != index)
+        QIODevice *to = target(reader.index());
+        if (!to)
             continue;
         QString writeError;
         if (!reader.readData(stored, [&](const char *bytes, qint64 n) {
-                if (to.write(bytes, n) == n)
+                if (to->write(bytes, n) == n)
                     return true;
-                writeError = to.errorString();
+                writeError = to->errorString();
                 return false;
             }))
             return fail(writeError.isEmpty() ? reader.error() : writeError);
-        return true;
     }
-    return fail(reader.error().isEmpty() ? QStringLiteral("the bundle has no entry %1").arg(index) : reader.error());
+    return reader.error().isEmpty() || fail(reader.error());
 }
 
 bool SetBundleArchive::sameBytes(const QString &file, QIODevice &content)

@@ -52,10 +52,11 @@ public:
                                             const Limits &limits = Limits(),
                                             const std::function<bool(const QString &)> &keep = {});
 
-    // Streams the data of the entry at `index` (as read gave it) into `to`,
-    // under the same limits. False with the reason when it cannot.
-    static bool extract(const QString &path, int index, QIODevice &to, QString *error = nullptr,
-                        const Limits &limits = Limits());
+    // Streams, in one pass, the data of each entry (by its index as read gave
+    // it) for which `target` gives a device into that device, under the same
+    // limits. False with the reason when it cannot.
+    static bool extract(const QString &path, const std::function<QIODevice *(int index)> &target,
+                        QString *error = nullptr, const Limits &limits = Limits());
 
     // Whether the file holds exactly the bytes of `content` (read from its
     // start), compared piece by piece.

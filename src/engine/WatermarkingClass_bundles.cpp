@@ -22,7 +22,8 @@
 #include <QTemporaryFile>
 
 #include <functional>
-#include <optional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -203,52 +204,87 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
         if (go) {
             installed = 0;
             const QString setsFolder = SetsServices::watermarkSetFolder().absolutePath();
-            for (const SetBundleArchive::Entry &e : *entries) {
+            struct Incoming {
                 DictionaryPtr settings;
-                QString setName;
+                QString name;
+                QString picture;       // its file name in the sets folder
+                int pictureEntry = -1; // the bundle entry that holds it
+            };
+            std::vector<Incoming> incoming;
+            for (const SetBundleArchive::Entry &e : *entries) {
+                Incoming in;
                 if (e.name.endsWith(kBinarySetEnding, Qt::CaseInsensitive)) {
-                    settings = BinaryDictionary::BinaryDictionaryFromString(e.data);
-                    setName = e.name.chopped(kBinarySetEnding.size());
+                    in.settings = BinaryDictionary::BinaryDictionaryFromString(e.data);
+                    in.name = e.name.chopped(kBinarySetEnding.size());
                 } else if (e.name.endsWith(kXMLSetEnding, Qt::CaseInsensitive)) {
-                    settings = Dictionary::create();
-                    if (!XMLDictionary::LoadXML(*settings, e.data))
-                        settings.reset();
-                    setName = e.name.chopped(kXMLSetEnding.size());
+                    in.settings = Dictionary::create();
+                    if (!XMLDictionary::LoadXML(*in.settings, e.data))
+                        in.settings.reset();
+                    in.name = e.name.chopped(kXMLSetEnding.size());
                 }
-                if (!settings)
+                if (!in.settings)
                     continue;
-
                 // A picture the bundle does not carry is none: a stored path from
                 // another machine must not point at a file of this one.
-                std::optional<QTemporaryFile> picture;
-                QString wanted;
-                if (settings->HasKey(kPictureKey)) {
-                    wanted = pictureFileName(settings->Value(kPictureKey).toString());
-                    const auto entry = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
-                        return !wanted.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == wanted;
+                if (in.settings->HasKey(kPictureKey)) {
+                    in.picture = pictureFileName(in.settings->Value(kPictureKey).toString());
+                    const auto picture = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
+                        return !in.picture.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == in.picture;
                     });
-                    if (entry != entries->cend()) {
-                        picture.emplace();
-                        QString why;
-                        if (!picture->open() || !SetBundleArchive::extract(bundleFile, entry->index, *picture, &why)) {
-                            ErrorReporter::LogItem(QStringLiteral("Set bundle picture not installed: ") + wanted
-                                                   + QStringLiteral(": ")
-                                                   + (why.isEmpty() ? picture->errorString() : why));
-                            picture.reset();
-                        }
-                    }
-                    settings->setValue(kPictureKey, QString());
+                    if (picture != entries->cend())
+                        in.pictureEntry = picture->index;
+                    in.settings->setValue(kPictureKey, QString());
                 }
+                incoming.push_back(std::move(in));
+            }
 
+            // The pictures go from the bundle to temporary files in one pass,
+            // never all in memory; each file is closed once written.
+            std::map<int, std::unique_ptr<QTemporaryFile>> pictures;
+            for (const Incoming &in : incoming)
+                if (in.pictureEntry >= 0)
+                    pictures.emplace(in.pictureEntry, nullptr);
+            QString why;
+            QTemporaryFile *open = nullptr;
+            const bool extracted = pictures.empty()
+                                   || SetBundleArchive::extract(
+                                       bundleFile,
+                                       [&](int index) -> QIODevice * {
+                                           if (open)
+                                               open->close();
+                                           open = nullptr;
+                                           const auto it = pictures.find(index);
+                                           if (it == pictures.end())
+                                               return nullptr;
+                                           it->second = std::make_unique<QTemporaryFile>();
+                                           if (!it->second->open())
+                                               return nullptr;
+                                           return open = it->second.get();
+                                       },
+                                       &why);
+            if (open)
+                open->close();
+            if (!extracted) {
+                ErrorReporter::LogItem(QStringLiteral("Set bundle pictures not installed: ") + why);
+                pictures.clear();
+            }
+
+            for (Incoming &in : incoming) {
+                QTemporaryFile *picture = nullptr;
+                if (const auto it = pictures.find(in.pictureEntry); it != pictures.end() && it->second
+                                                                    && it->second->open())
+                    picture = it->second.get();
                 auto set = std::make_shared<WatermarkSetObject>();
-                set->setSettings(*settings);
-                set->Name = setName;
+                set->setSettings(*in.settings);
+                set->Name = in.name;
                 // A set the library already holds as it comes leaves no copy behind.
-                if (!sameSetInLibrary(*set, picture ? &*picture : nullptr)) {
+                if (!sameSetInLibrary(*set, picture)) {
                     if (picture)
-                        set->PictureFile = placePicture(setsFolder, wanted, *picture);
+                        set->PictureFile = placePicture(setsFolder, in.picture, *picture);
                     addIncomingSet(set);
                 }
+                if (picture)
+                    picture->close();
                 ++installed;
             }
         }
