@@ -1,19 +1,17 @@
 #include "editor/SetCommands.h"
 
 #include "core/ErrorReporter.h"
+#include "editor/SetListModel.h"
 #include "engine/WatermarkingClass.h"
 #include "sets/StyledText.h"
 #include "sets/WatermarkSetObject.h"
 
 namespace {
 
-// The library's first set with the identifier; never asks the user.
-WatermarkSetPtr findInLibrary(const WatermarkingClass &engine, const QString &id)
+// The library's set of a row key; never asks the user.
+WatermarkSetPtr findInLibrary(const WatermarkingClass &engine, const QString &key)
 {
-    for (const WatermarkSetPtr &set : engine.myWatermarkSets)
-        if (set && set->ID().compare(id, Qt::CaseInsensitive) == 0)
-            return set;
-    return nullptr;
+    return SetListModel::setOfRowKey(engine.myWatermarkSets, key);
 }
 
 } // namespace
@@ -47,17 +45,22 @@ QStringList SetCommands::DeleteSets(WatermarkingClass &engine, const QStringList
 {
     DebugPoint dp("SetCommands", "DeleteSets");
     QStringList removed;
+    // Keys name sets by their place among sets of one identifier: all are
+    // resolved before the first set leaves.
+    std::vector<WatermarkSetPtr> sets;
+    for (const QString &key : ids)
+        sets.push_back(findInLibrary(engine, key));
     for (qsizetype i = ids.size(); i-- > 0;) {
         dp.step(QStringLiteral("Deleting item ") + QString::number(i) + QStringLiteral(" of ")
                 + QString::number(ids.size() - 1));
-        const WatermarkSetPtr set = findInLibrary(engine, ids[i]);
+        const WatermarkSetPtr set = sets[size_t(i)];
         if (!set)
             continue;
         set->Dirty = false;
         engine.RemoveSet(set);   // its file goes to the Trash
-        if (engine.CurrentWatermark && engine.CurrentWatermark->ID().compare(set->ID(), Qt::CaseInsensitive) == 0)
+        if (engine.CurrentWatermark == set)
             engine.CurrentWatermark = nullptr;
-        removed << set->ID();
+        removed << ids[i];
     }
     if (!engine.CurrentWatermark && !engine.myWatermarkSets.empty())
         engine.CurrentWatermark = engine.myWatermarkSets.front();
@@ -66,7 +69,8 @@ QStringList SetCommands::DeleteSets(WatermarkingClass &engine, const QStringList
 
 WatermarkSetPtr SetCommands::UseSet(WatermarkingClass &engine, const QString &id)
 {
-    engine.CurrentWatermark = engine.watermarkSetFromID(id);
+    const WatermarkSetPtr set = findInLibrary(engine, id);
+    engine.CurrentWatermark = set ? set : engine.watermarkSetFromID(id);
     engine.SavePreferences();
     return engine.CurrentWatermark;
 }

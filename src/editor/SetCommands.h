@@ -11,7 +11,8 @@ using WatermarkSetPtr = std::shared_ptr<WatermarkSetObject>;
 
 // The editor's set commands as they act on the engine's library and the set
 // files, apart from the window: a new set, deleting, using, duplicating and
-// choosing the sets of a bundle. Sets are named by their identifiers.
+// choosing the sets of a bundle. Sets are named by their row keys
+// (SetListModel::rowKey: the identifier, unless a copy shares it).
 class SetCommands {
 public:
     // The text of a new set: "©", the year, a space and the user's name, then on
@@ -25,7 +26,7 @@ public:
     // the last first. The set in use when deleted is cleared; with no set in use
     // afterwards the first set left takes its place. A deleted set is marked
     // unchanged so that nothing holding it can write its file again. The
-    // identifiers that named a set, in the order removed.
+    // keys that named a set, in the order removed.
     static QStringList DeleteSets(WatermarkingClass &engine, const QStringList &ids);
 
     // Makes the set the one in use and saves the preferences; none when the

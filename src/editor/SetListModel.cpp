@@ -2,6 +2,8 @@
 
 #include "sets/WatermarkSetObject.h"
 
+#include <QHash>
+
 QList<SetListRow> SetListModel::rowsFor(const std::vector<WatermarkSetPtr> &library, const WatermarkSetPtr &inUse)
 {
     QList<SetListRow> rows;
@@ -9,9 +11,53 @@ QList<SetListRow> SetListModel::rowsFor(const std::vector<WatermarkSetPtr> &libr
     for (const WatermarkSetPtr &set : library) {
         if (!set)
             continue;
-        rows.append({set->Name, set->ID(), inUse && set == inUse});
+        rows.append({set->Name, rowKey(library, set), inUse && set == inUse});
     }
     return rows;
+}
+
+namespace {
+
+// Calls `visit(set, key)` for each set of the library in order until it answers true.
+template <typename Visit>
+void forEachRowKey(const std::vector<WatermarkSetPtr> &library, Visit visit)
+{
+    QHash<QString, int> seen;
+    for (const WatermarkSetPtr &set : library) {
+        if (!set)
+            continue;
+        const int n = seen[set->ID().toLower()]++;
+        if (visit(set, n == 0 ? set->ID() : set->ID() + QLatin1Char('#') + QString::number(n + 1)))
+            return;
+    }
+}
+
+} // namespace
+
+QString SetListModel::rowKey(const std::vector<WatermarkSetPtr> &library, const WatermarkSetPtr &set)
+{
+    QString found;
+    forEachRowKey(library, [&](const WatermarkSetPtr &s, const QString &key) {
+        if (s != set)
+            return false;
+        found = key;
+        return true;
+    });
+    return found;
+}
+
+WatermarkSetPtr SetListModel::setOfRowKey(const std::vector<WatermarkSetPtr> &library, const QString &key)
+{
+    WatermarkSetPtr found;
+    if (key.isEmpty())
+        return found;
+    forEachRowKey(library, [&](const WatermarkSetPtr &s, const QString &k) {
+        if (k.compare(key, Qt::CaseInsensitive) != 0)
+            return false;
+        found = s;
+        return true;
+    });
+    return found;
 }
 
 int SetListModel::rowToSelect(const QList<SetListRow> &rows, const QString &selectedID)

@@ -10,7 +10,7 @@
 class WatermarkSetObject;
 using WatermarkSetPtr = std::shared_ptr<WatermarkSetObject>;
 
-// One row of the editor's set list: the set's name, its identifier (kept out of
+// One row of the editor's set list: the set's name, its row key (kept out of
 // sight) and whether it is the set in use.
 struct SetListRow {
     QString Name;
@@ -25,6 +25,13 @@ class SetListModel {
 public:
     // One row per set in library order; the tick marks the very object in use.
     static QList<SetListRow> rowsFor(const std::vector<WatermarkSetPtr> &library, const WatermarkSetPtr &inUse);
+    // A key that names one set object of the library, also beside a copy that
+    // carries its identifier (two set files of one identifier are two sets): the
+    // identifier, followed for the n-th later set of that identifier by "#n".
+    // Empty for a set outside the library.
+    static QString rowKey(const std::vector<WatermarkSetPtr> &library, const WatermarkSetPtr &set);
+    // The set a key names; none when no set of the library has it.
+    static WatermarkSetPtr setOfRowKey(const std::vector<WatermarkSetPtr> &library, const QString &key);
     // The row a refill selects: the last one carrying the identifier (letter case
     // ignored); -1 for none or an empty identifier. The selection follows the set,
     // so a rename or two sets of one name never move it.

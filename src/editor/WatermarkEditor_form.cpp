@@ -7,6 +7,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/konstants.h"
 #include "editor/FormRules.h"
+#include "editor/SetListModel.h"
 #include "editor/StyledTextDocument.h"
 #include "engine/WatermarkingClass.h"
 #include "imaging/FileTypes.h"
@@ -142,7 +143,10 @@ void WatermarkEditor::DisplayWatermark(const QString &id)
         ClearForm();
         return;
     }
-    CurrentWatermarkSet = engine()->watermarkSetFromID(id);
+    // A row key names the very set of its row; an identifier alone the first of it.
+    CurrentWatermarkSet = SetListModel::setOfRowKey(engine()->myWatermarkSets, id);
+    if (!CurrentWatermarkSet)
+        CurrentWatermarkSet = engine()->watermarkSetFromID(id);
     if (!CurrentWatermarkSet) {
         ErrorReporter::LogItem(QStringLiteral("WatermarkSet is corrupted"), false);
         return;

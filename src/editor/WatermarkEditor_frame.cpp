@@ -6,6 +6,7 @@
 #include "core/GlobalApplicationSpecificProperties.h"
 #include "core/PartsOfQRX.h"
 #include "core/konstants.h"
+#include "editor/SetListModel.h"
 #include "editor/WatermarkEditorLayout.h"
 #include "engine/WatermarkingClass.h"
 #include "mainwindow/v3MainWindow.h"
@@ -102,7 +103,7 @@ void WatermarkEditor::Event_dwOpen()
     WatermarkingClass *e = engine();
     if (e->IsASetChosen()) {
         SelectedWatermarkSetname = e->CurrentWatermark->Name;
-        DisplayWatermark(e->CurrentWatermark->ID());
+        DisplayWatermark(SetListModel::rowKey(e->myWatermarkSets, e->CurrentWatermark));
     }
     DisplaySetListing();
     updating(true);

@@ -133,12 +133,12 @@ QString WatermarkEditor::selectedSetID() const
     if (!SelectedWatermarkSetID.isEmpty())
         return SelectedWatermarkSetID;
     if (CurrentWatermarkSet)
-        return CurrentWatermarkSet->ID();
+        return SetListModel::rowKey(engine()->myWatermarkSets, CurrentWatermarkSet);
     // Opening names the set in use as the one to select.
     const WatermarkSetPtr inUse = engine()->CurrentWatermark;
     if (inUse && !SelectedWatermarkSetname.isEmpty()
         && inUse->Name.compare(SelectedWatermarkSetname, Qt::CaseInsensitive) == 0)
-        return inUse->ID();
+        return SetListModel::rowKey(engine()->myWatermarkSets, inUse);
     return QString();
 }
 
@@ -348,7 +348,8 @@ bool WatermarkEditor::lBox_CellClick(int index, int row, int column, int x, int 
         return false;
     Listbox *list = lBox(kSetList);
     WatermarkingClass *e = engine();
-    e->CurrentWatermark = e->watermarkSetFromID(list->Cell(row, 1));
+    const WatermarkSetPtr chosen = SetListModel::setOfRowKey(e->myWatermarkSets, list->Cell(row, 1));
+    e->CurrentWatermark = chosen ? chosen : e->watermarkSetFromID(list->Cell(row, 1));
     e->SavePreferences();
     updating(true);
     for (int i = 0; i < list->ListCount(); ++i)
@@ -371,14 +372,14 @@ void WatermarkEditor::lBox_CellAction(int index, int row, int column)
     DebugPoint dp("watermarkEditor", "CellAction", where);
     if (index != kSetList)
         return;
-    const WatermarkSetPtr set = engine()->watermarkSetFromID(list->Cell(row, 1));
+    const WatermarkSetPtr set = SetListModel::setOfRowKey(engine()->myWatermarkSets, list->Cell(row, 1));
     if (!set)
         return;
     set->Name = list->Cell(row, 0);
     // The new name reaches the set's file with the next save of changed sets.
     set->Dirty = true;
     SelectedWatermarkSetname = set->Name;
-    SelectedWatermarkSetID = set->ID();
+    SelectedWatermarkSetID = list->Cell(row, 1);
 }
 
 // ---- contextual menu
@@ -473,7 +474,7 @@ void WatermarkEditor::bButtAction(int n)
                 removed = SetCommands::DeleteSets(*e, setListIDs(true));
             }
             // A deleted set leaves the form, which is emptied, so nothing saves it again.
-            if (CurrentWatermarkSet && removed.contains(CurrentWatermarkSet->ID(), Qt::CaseInsensitive)) {
+            if (CurrentWatermarkSet && !isInLibrary(CurrentWatermarkSet)) {
                 CurrentWatermarkSet.reset();
                 DisplayWatermark(QString());
                 updatepreview();

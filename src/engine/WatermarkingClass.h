@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
 class WatermarkSetObject;
 using WatermarkSetPtr = std::shared_ptr<WatermarkSetObject>;
 class RunSet;
@@ -132,7 +133,9 @@ public:
     // Loads every set file of the sets folder and converts old set files; the
     // number converted, -71 when there is no sets folder.
     int OpenAllSets(bool reimport);
-    // Takes every set with the set's identifier out of the library and removes their files.
+    // Takes the set out of the library and moves its file to the Trash; a copy
+    // that shares its identifier stays. A set outside the library names the
+    // library's first set of its identifier.
     void RemoveSet(const WatermarkSetPtr &set);
     // The first set with the identifier (letter case ignored); none after a message.
     WatermarkSetPtr watermarkSetFromID(const QString &identifier);
@@ -179,8 +182,8 @@ private:
     // The set itself, or a copy under a new identifier when the library holds its identifier.
     WatermarkSetPtr besideLibrary(const WatermarkSetPtr &set) const;
     // A set of the library with the set's content; its picture compared by the
-    // bytes given, else by its place.
-    WatermarkSetPtr sameSetInLibrary(const WatermarkSetObject &set, const QByteArray *pictureBytes) const;
+    // bytes of `picture` when given, else by its place.
+    WatermarkSetPtr sameSetInLibrary(const WatermarkSetObject &set, QIODevice *picture) const;
 
 public:
     // ==== end of the preferences and library block

@@ -17,6 +17,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -39,34 +46,51 @@ QString pictureFileName(const QString &entryName)
     return name;
 }
 
-// Puts the bytes into the sets folder under the name, never replacing a file:
-// the same bytes already there are used as they are, other bytes get a
-// numbered name. The file written, or none.
-FolderItem placePicture(const QString &folder, const QString &name, const QByteArray &bytes)
+// The name, or the first of "name-1.ext", "name-2.ext", ... that is not taken.
+QString uniqueName(const QString &name, const std::function<bool(const QString &)> &taken, int tries = 100000)
 {
     const QFileInfo info(name);
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < tries; ++n) {
         const QString candidate = n == 0 ? name
                                          : info.completeBaseName() + QLatin1Char('-') + QString::number(n)
                                                + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+        if (!taken(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+// Puts the picture into the sets folder under the name, never replacing a file:
+// the same bytes already there are used as they are, other bytes get a
+// numbered name. The file written, or none.
+FolderItem placePicture(const QString &folder, const QString &name, QIODevice &picture)
+{
+    FolderItem placed;
+    uniqueName(name, [&](const QString &candidate) {
         const QString target = folder + QLatin1Char('/') + candidate;
         if (QFileInfo::exists(target)) {
-            QFile existing(target);
-            if (QFileInfo(target).isFile() && existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
-                && existing.readAll() == bytes)
-                return FolderItem(target);
-            continue;
+            if (!SetBundleArchive::sameBytes(target, picture))
+                return true;
+            placed = FolderItem(target);
+            return false;
         }
-        const SafeFile::NewFile result = SafeFile::writeNewBytes(target, bytes);
-        if (result == SafeFile::NewFile::Failed)
-            return FolderItem();
+        const SafeFile::NewFile result = SafeFile::writeNew(target, [&](QIODevice &out) {
+            if (!picture.seek(0))
+                return false;
+            for (QByteArray piece; !(piece = picture.read(64 * 1024)).isEmpty();)
+                if (out.write(piece) != piece.size())
+                    return false;
+            return true;
+        });
+        if (result == SafeFile::NewFile::NameTaken)
+            return true;
         if (result == SafeFile::NewFile::Written) {
-            FolderItem written(target);
-            written.setMacType(QStringLiteral("????"));
-            return written;
+            placed = FolderItem(target);
+            placed.setMacType(QStringLiteral("????"));
         }
-    }
-    return FolderItem();
+        return false;
+    }, 1000);
+    return placed;
 }
 
 } // namespace
@@ -86,6 +110,11 @@ bool WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetP
 
     dp.step(QStringLiteral("Accessing the root of the Virtual Volume"));
     QList<SetBundleArchive::Entry> entries;
+    // Each picture file gets an entry name of its own: two pictures of one
+    // name in different folders must not become one. A picture that two sets
+    // use is carried once.
+    QHash<QString, QString> pictureEntries;   // picture path -> entry name
+    QSet<QString> takenNames;                 // as the installer compares them
     for (const WatermarkSetPtr &set : sets) {
         if (!set)
             continue;
@@ -94,14 +123,23 @@ bool WatermarkingClass::CreateWatermarkSetBundle(const std::vector<WatermarkSetP
         QString flatSetName = set->Name;
         flatSetName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
         const QString entryName = flatSetName + kBinarySetEnding;
+        takenNames.insert(pictureFileName(entryName).toLower());
         const DictionaryPtr settings = set->Settings();
         const FolderItem picture = set->PictureFile;
         if (!picture.isNull() && picture.exists() && !picture.isDirectory()) {
             dp.step(QStringLiteral("Copying across the image file ") + picture.name());
-            QFile in(picture.absolutePath());
-            if (in.open(QIODevice::ReadOnly))
-                entries.append({picture.name(), in.readAll()});
-            settings->setValue(kPictureKey, picture.name());
+            const QString source = QFileInfo(picture.absolutePath()).canonicalFilePath();
+            QString pictureEntry = pictureEntries.value(source);
+            if (pictureEntry.isEmpty()) {
+                pictureEntry = uniqueName(pictureFileName(picture.name()), [&](const QString &candidate) {
+                    return takenNames.contains(candidate.toLower()) || isSetEntry(candidate);
+                });
+                takenNames.insert(pictureEntry.toLower());
+                pictureEntries.insert(source, pictureEntry);
+                // Read when the entry is written: one picture in memory at a time.
+                entries.append({pictureEntry, QByteArray(), source});
+            }
+            settings->setValue(kPictureKey, pictureEntry);
         }
         dp.step(QStringLiteral("Writing file ") + entryName);
         entries.append({entryName, BinaryDictionary::BinaryStringFromDictionary(settings)});
@@ -130,7 +168,8 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
     DebugPoint dp("WatermarkingClass", "ExtractWatermarkBundle");
     int installed = -1;
     QString error;
-    const auto entries = SetBundleArchive::read(bundleFile, &error);
+    // Only the set entries are held; pictures go from the bundle to their files.
+    const auto entries = SetBundleArchive::read(bundleFile, &error, SetBundleLimits(), isSetEntry);
     const QString displayName = FolderItem(bundleFile).displayName();
     if (!entries) {
         // A damaged bundle installs nothing, and the user learns why.
@@ -165,44 +204,87 @@ int WatermarkingClass::ExtractWatermarkBundle(const QString &bundleFile, bool wi
         if (go) {
             installed = 0;
             const QString setsFolder = SetsServices::watermarkSetFolder().absolutePath();
-            for (const SetBundleArchive::Entry &e : *entries) {
+            struct Incoming {
                 DictionaryPtr settings;
-                QString setName;
+                QString name;
+                QString picture;       // its file name in the sets folder
+                int pictureEntry = -1; // the bundle entry that holds it
+            };
+            std::vector<Incoming> incoming;
+            for (const SetBundleArchive::Entry &e : *entries) {
+                Incoming in;
                 if (e.name.endsWith(kBinarySetEnding, Qt::CaseInsensitive)) {
-                    settings = BinaryDictionary::BinaryDictionaryFromString(e.data);
-                    setName = e.name.chopped(kBinarySetEnding.size());
+                    in.settings = BinaryDictionary::BinaryDictionaryFromString(e.data);
+                    in.name = e.name.chopped(kBinarySetEnding.size());
                 } else if (e.name.endsWith(kXMLSetEnding, Qt::CaseInsensitive)) {
-                    settings = Dictionary::create();
-                    if (!XMLDictionary::LoadXML(*settings, e.data))
-                        settings.reset();
-                    setName = e.name.chopped(kXMLSetEnding.size());
+                    in.settings = Dictionary::create();
+                    if (!XMLDictionary::LoadXML(*in.settings, e.data))
+                        in.settings.reset();
+                    in.name = e.name.chopped(kXMLSetEnding.size());
                 }
-                if (!settings)
+                if (!in.settings)
                     continue;
-
                 // A picture the bundle does not carry is none: a stored path from
                 // another machine must not point at a file of this one.
-                const QByteArray *pictureBytes = nullptr;
-                QString wanted;
-                if (settings->HasKey(kPictureKey)) {
-                    wanted = pictureFileName(settings->Value(kPictureKey).toString());
+                if (in.settings->HasKey(kPictureKey)) {
+                    in.picture = pictureFileName(in.settings->Value(kPictureKey).toString());
                     const auto picture = std::find_if(entries->cbegin(), entries->cend(), [&](const auto &p) {
-                        return !wanted.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == wanted;
+                        return !in.picture.isEmpty() && !isSetEntry(p.name) && pictureFileName(p.name) == in.picture;
                     });
                     if (picture != entries->cend())
-                        pictureBytes = &picture->data;
-                    settings->setValue(kPictureKey, QString());
+                        in.pictureEntry = picture->index;
+                    in.settings->setValue(kPictureKey, QString());
                 }
+                incoming.push_back(std::move(in));
+            }
 
+            // The pictures go from the bundle to temporary files in one pass,
+            // never all in memory; each file is closed once written.
+            std::map<int, std::unique_ptr<QTemporaryFile>> pictures;
+            for (const Incoming &in : incoming)
+                if (in.pictureEntry >= 0)
+                    pictures.emplace(in.pictureEntry, nullptr);
+            QString why;
+            QTemporaryFile *open = nullptr;
+            const bool extracted = pictures.empty()
+                                   || SetBundleArchive::extract(
+                                       bundleFile,
+                                       [&](int index) -> QIODevice * {
+                                           if (open)
+                                               open->close();
+                                           open = nullptr;
+                                           const auto it = pictures.find(index);
+                                           if (it == pictures.end())
+                                               return nullptr;
+                                           it->second = std::make_unique<QTemporaryFile>();
+                                           if (!it->second->open())
+                                               return nullptr;
+                                           return open = it->second.get();
+                                       },
+                                       &why);
+            if (open)
+                open->close();
+            if (!extracted) {
+                ErrorReporter::LogItem(QStringLiteral("Set bundle pictures not installed: ") + why);
+                pictures.clear();
+            }
+
+            for (Incoming &in : incoming) {
+                QTemporaryFile *picture = nullptr;
+                if (const auto it = pictures.find(in.pictureEntry); it != pictures.end() && it->second
+                                                                    && it->second->open())
+                    picture = it->second.get();
                 auto set = std::make_shared<WatermarkSetObject>();
-                set->setSettings(*settings);
-                set->Name = setName;
+                set->setSettings(*in.settings);
+                set->Name = in.name;
                 // A set the library already holds as it comes leaves no copy behind.
-                if (!sameSetInLibrary(*set, pictureBytes)) {
-                    if (pictureBytes)
-                        set->PictureFile = placePicture(setsFolder, wanted, *pictureBytes);
+                if (!sameSetInLibrary(*set, picture)) {
+                    if (picture)
+                        set->PictureFile = placePicture(setsFolder, in.picture, *picture);
                     addIncomingSet(set);
                 }
+                if (picture)
+                    picture->close();
                 ++installed;
             }
         }

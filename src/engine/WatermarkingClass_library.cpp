@@ -8,6 +8,7 @@
 #include "core/Localized.h"
 #include "core/PartsOfQRX.h"
 #include "core/SafeFile.h"
+#include "engine/SetBundleArchive.h"
 #include "platform/Dialogs.h"
 #include "platform/UserFolders.h"
 #include "sets/BinaryDictionary.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,11 +157,6 @@ QByteArray storedContent(const WatermarkSetObject &set)
     return BinaryDictionary::BinaryStringFromDictionary(settings);
 }
 
-bool fileHolds(const FolderItem &file, const QByteArray &bytes)
-{
-    QFile f(file.absolutePath());
-    return !file.isNull() && f.size() == bytes.size() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
-}
 
 } // namespace
 
@@ -180,14 +178,15 @@ WatermarkSetPtr WatermarkingClass::addSetFile(const WatermarkSetPtr &set)
     return set;
 }
 
-WatermarkSetPtr WatermarkingClass::sameSetInLibrary(const WatermarkSetObject &set, const QByteArray *pictureBytes) const
+WatermarkSetPtr WatermarkingClass::sameSetInLibrary(const WatermarkSetObject &set, QIODevice *picture) const
 {
     const QByteArray content = storedContent(set);
     for (const WatermarkSetPtr &existing : myWatermarkSets) {
         if (storedContent(*existing) != content)
             continue;
         // A picture that comes as bytes is the same when the library's picture holds them.
-        if (pictureBytes ? fileHolds(existing->PictureFile, *pictureBytes)
+        if (picture ? !existing->PictureFile.isNull()
+                          && SetBundleArchive::sameBytes(existing->PictureFile.absolutePath(), *picture)
                          : existing->PictureFile.absolutePath() == set.PictureFile.absolutePath())
             return existing;
     }
@@ -229,18 +228,22 @@ void WatermarkingClass::RemoveSet(const WatermarkSetPtr &set)
     if (!set)
         return;
     DebugPoint dp("WatermarkingClass", "RemoveSet", set->ID());
-    const QString id = set->ID();
-    bool changed = false;
-    for (auto i = myWatermarkSets.size(); i-- > 0;) {
-        if (myWatermarkSets[i]->ID().compare(id, Qt::CaseInsensitive) == 0) {
-            myWatermarkSets[i]->DeleteFile();
-            myWatermarkSets.erase(myWatermarkSets.begin() + std::ptrdiff_t(i));
-            changed = true;
-        }
+    // Two set files of one identifier (a copy made in a file manager) are two
+    // sets: only the chosen one leaves, with its own file. A stand-in outside
+    // the library names the first set of its identifier.
+    auto chosen = std::find(myWatermarkSets.begin(), myWatermarkSets.end(), set);
+    if (chosen == myWatermarkSets.end())
+        chosen = std::find_if(myWatermarkSets.begin(), myWatermarkSets.end(), [&](const WatermarkSetPtr &s) {
+            return s && s->ID().compare(set->ID(), Qt::CaseInsensitive) == 0;
+        });
+    if (chosen == myWatermarkSets.end()) {
+        set->DeleteFile();
+        return;
     }
-    set->DeleteFile();
-    if (changed)
-        Q_EMIT WatermarkSetsChanged();
+    const WatermarkSetPtr removed = *chosen;
+    myWatermarkSets.erase(chosen);
+    removed->DeleteFile();
+    Q_EMIT WatermarkSetsChanged();
 }
 
 int WatermarkingClass::OpenAllSets(bool reimport)

@@ -323,6 +323,43 @@ TEST_F(SetListWindowTest, BackspaceDeletesTheSelectedSetsToTheTrashAfterAsking)
     EXPECT_EQ(namesOnDisk(), QStringList{"Alpha"});
 }
 
+TEST_F(SetListWindowTest, ACopiedSetFileIsARowOfItsOwn)
+{
+    // A copy of Beta's file made in the file manager carries Beta's identifier.
+    WatermarkSetPtr beta;
+    for (const WatermarkSetPtr &set : engine->myWatermarkSets)
+        if (set->Name == "Beta")
+            beta = set;
+    ASSERT_TRUE(beta);
+    const QString copy = setsFolder() + QStringLiteral("/Beta twin.glmy");
+    ASSERT_TRUE(QFile::copy(setsFolder() + u'/' + beta->Filename, copy));
+    auto twin = std::make_shared<WatermarkSetObject>();
+    ASSERT_TRUE(twin->Load(FolderItem(copy)));
+    twin->Name = "Beta twin";
+    twin->Location = 2;
+    ASSERT_TRUE(twin->Save());
+    engine->myWatermarkSets.push_back(twin);
+    openEditor();
+    const int twinRow = int(rowNames().indexOf("Beta twin"));
+    ASSERT_GE(twinRow, 0);
+
+    clickRow(twinRow);
+    EXPECT_EQ(ed->currentWatermarkSet(), twin);
+    picture("twin-shown");
+    clickRow(twinRow, 5);   // its in-use box
+    EXPECT_EQ(engine->CurrentWatermark, twin);
+
+    dialogs.press(DialogButton::Action);
+    clickRow(twinRow);
+    QTest::keyClick(list(), Qt::Key_Backspace);
+    EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(std::count(engine->myWatermarkSets.begin(), engine->myWatermarkSets.end(), beta), 1);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(QFile::exists(setsFolder() + u'/' + beta->Filename));
+    EXPECT_EQ(namesOnDisk(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    picture("twin-deleted");
+}
+
 TEST_F(SetListWindowTest, DeletingEverySetLeavesAnEmptyList)
 {
     openEditor();

@@ -278,3 +278,97 @@ TEST_F(SetBundleTest, SampleSetIsMarkedOnlyWhenInstalled)
     engine->InstallSampleSet();
     EXPECT_EQ(engine->myWatermarkSets.size(), 2u);
 }
+
+TEST_F(SetBundleTest, PicturesOfOneNameInTwoFoldersStayApart)
+{
+    QStringList paths;
+    std::vector<WatermarkSetPtr> sets;
+    for (const auto &[folder, colour] : {std::pair{"red", Qt::red}, std::pair{"blue", Qt::blue}}) {
+        const QString path = makeDir(QString::fromLatin1(folder)) + QStringLiteral("/logo.png");
+        QImage logo(8, 8, QImage::Format_RGB32);
+        logo.fill(colour);
+        ASSERT_TRUE(logo.save(path));
+        WatermarkSetPtr set = newSet(QString::fromLatin1(folder));
+        set->PictureFile = FolderItem(path);
+        sets.push_back(set);
+        paths << path;
+    }
+    sets.push_back(sets.front());   // a picture that two sets use is carried once
+    makeDir(QStringLiteral("Desktop"));
+    ASSERT_TRUE(engine->CreateWatermarkSetBundle(sets, bundlePath()));
+    const auto entries = SetBundleArchive::read(bundlePath());
+    ASSERT_TRUE(entries.has_value());
+    QStringList names;
+    for (const auto &e : *entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"logo.png", "red.bGlimmerlay", "logo-1.png", "blue.bGlimmerlay"}));
+
+    ASSERT_EQ(engine->ExtractWatermarkBundle(bundlePath(), true), 2);
+    ASSERT_EQ(engine->myWatermarkSets.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const WatermarkSetPtr installed = engine->myWatermarkSets[size_t(i)];
+        SCOPED_TRACE(installed->Name.toStdString());
+        EXPECT_EQ(readFile(installed->PictureFile.absolutePath()), readFile(paths[i]));
+    }
+}
+
+TEST_F(SetBundleTest, TheWriterRefusesWhatItsReaderWouldBeforeWritingAnything)
+{
+    makeLibrary();
+    makeDir(QStringLiteral("Desktop"));
+    writeFile(bundlePath(), "the earlier bundle");
+    // Sparse files: their sizes are checked before a byte is read.
+    const auto sparse = [&](const QString &name, qint64 size) {
+        QFile f(makeDir(QStringLiteral("big")) + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return FolderItem(f.fileName());
+    };
+    const struct {
+        const char *what;
+        int pictures;
+        qint64 size;
+        const char *reason;
+    } cases[] = {
+        {"one entry over the limit", 1, SetBundleLimits().maxEntrySize + 1, "is larger than"},
+        {"the whole over the limit", 9, 60ll * 1024 * 1024, "contents are larger than"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<WatermarkSetPtr> sets{text};
+        for (int i = 0; i < c.pictures; ++i) {
+            WatermarkSetPtr set = newSet(QStringLiteral("Big %1").arg(i));
+            set->PictureFile = sparse(QStringLiteral("big%1.png").arg(i), c.size);
+            sets.push_back(set);
+        }
+        const int shown = dialogs.count();
+        EXPECT_FALSE(engine->CreateWatermarkSetBundle(sets, bundlePath()));
+        ASSERT_EQ(dialogs.count(), shown + 1);
+        EXPECT_EQ(dialogs.last().message, QStringLiteral("Failed to Create Watermark Set Bundle"));
+        EXPECT_TRUE(dialogs.last().explanation.contains(QString::fromLatin1(c.reason)))
+            << dialogs.last().explanation.toStdString();
+        EXPECT_EQ(readFile(bundlePath()), "the earlier bundle");
+    }
+}
+
+TEST_F(SetBundleTest, AnEntryThatExpandsAbsurdlyRefusesTheBundle)
+{
+    makeLibrary();
+    // 2 MB of zeros deflate to about 2 KB: no picture compresses like that.
+    const DictionaryPtr settings = pictured->Settings();
+    settings->setValue(QStringLiteral("WatermarkPictureFile"), QStringLiteral("zeros.png"));
+    const QString bomb = home.file(QStringLiteral("bomb.glsb"));
+    writeRawZip(bomb, {{"zeros.png", QByteArray(2 * 1024 * 1024, '\0')},
+                       {"Zeros.bGlimmerlay", BinaryDictionary::BinaryStringFromDictionary(settings)}});
+    QString why;
+    EXPECT_FALSE(SetBundleArchive::read(bomb, &why).has_value());
+    EXPECT_TRUE(why.contains(QStringLiteral("expands more than 100 times"))) << why.toStdString();
+    const int shown = dialogs.count();
+    EXPECT_EQ(engine->ExtractWatermarkBundle(bomb, true), -1);
+    EXPECT_EQ(dialogs.count(), shown + 1);
+    EXPECT_EQ(engine->myWatermarkSets.size(), 2u);
+    EXPECT_FALSE(QFile::exists(setsFolder() + QStringLiteral("/zeros.png")));
+
+    // The same bytes stored as they are read whole.
+    SetBundleArchive::write(bomb, {{"zeros.png", QByteArray(2 * 1024 * 1024, '\0')}});
+    EXPECT_TRUE(SetBundleArchive::read(bomb, &why).has_value()) << why.toStdString();
+}

@@ -86,6 +86,16 @@ TEST_F(SetLibraryTest, CopiedSetFilesWithOneIdentifierStayApart)
     ASSERT_TRUE(reread->Load(FolderItem(original)));
     EXPECT_EQ(reread->Location, 3);
     EXPECT_EQ(setFiles().size(), 2);
+
+    // Removing the copy leaves the original, its file and its place in the library.
+    const WatermarkSetPtr kept = byFile.at(a->Filename);
+    engine->RemoveSet(byFile.at(QStringLiteral("Copy of Alpha.glmy")));
+    ASSERT_EQ(engine->myWatermarkSets.size(), 1u);
+    EXPECT_EQ(engine->myWatermarkSets.front(), kept);
+    EXPECT_EQ(setFiles(), QStringList{a->Filename});
+    engine->RemoveSet(kept);
+    EXPECT_TRUE(engine->myWatermarkSets.empty());
+    EXPECT_TRUE(setFiles().isEmpty());
 }
 
 TEST_F(SetLibraryTest, OldSetFilesAreConvertedOnceAndMovedAside)

@@ -216,6 +216,15 @@ void MetaDataBrowser::Display(const QString &file, std::shared_ptr<ImageMetaData
         m_imd = std::move(metadata);
     }
     m_file = file;
+    m_readOnlyReason.clear();
+    if (!file.isEmpty() && m_imd) {
+        // The test write rebuilds JPEG files only; other kinds would come out unchanged.
+        const QString format = m_imd->ImageSummary ? m_imd->ImageSummary->FileFormat : QString();
+        if (format != QLatin1String("JPEG"))
+            m_readOnlyReason = tr("Only the metadata of JPEG files can be written back, so the values of this %1 "
+                                  "file are shown read-only.")
+                                   .arg(format.isEmpty() ? tr("unrecognised") : format);
+    }
     endResetModel();
     if (!m_imd)
         return;
@@ -421,7 +430,7 @@ void MetaDataBrowser::insertTIFFDataBlock(TiffDataCoreClass &store, const QStrin
     int next = row + 1;
     const bool iptc = dynamic_cast<IPTCDataObject *>(&store) != nullptr;
     // Only the TIFF and IPTC blocks store an edit; other text tags are shown read-only.
-    const bool editableGroup = group == QLatin1String("3") || group == QLatin1String("5");
+    const bool editableGroup = (group == QLatin1String("3") || group == QLatin1String("5")) && m_readOnlyReason.isEmpty();
     for (int i = 0; i < store.Count(); ++i) {
         const QString key = store.Key(i);
         const QString name = store.TagName(key);
@@ -466,6 +475,17 @@ void MetaDataBrowser::CellAction(int row, int column, const QString &text)
     testWrite();
 }
 
+bool MetaDataBrowser::explainReadOnly(int row)
+{
+    if (m_readOnlyReason.isEmpty() || row < 0 || row >= count() || isGroup(row))
+        return false;
+    const QString group = cell(row, 2);
+    if (group != QLatin1String("3") && group != QLatin1String("5"))
+        return false;
+    Q_EMIT failed(m_readOnlyReason);
+    return true;
+}
+
 bool MetaDataBrowser::testWrite()
 {
     m_lastError.clear();
@@ -474,6 +494,8 @@ bool MetaDataBrowser::testWrite()
         Q_EMIT failed(reason);
         return false;
     };
+    if (!m_readOnlyReason.isEmpty())
+        return fail(m_readOnlyReason);
     if (!m_imd || m_file.isEmpty())
         return fail(tr("There is no file to write a test copy of."));
     // The user's file is only read: the copy is rewritten in a scratch folder and
@@ -519,6 +541,10 @@ QList<MetaDataBrowser::MenuEntry> MetaDataBrowser::CreateItemsMenu()
     QList<MenuEntry> menu;
     if (!m_imd)
         return menu;
+    if (!m_readOnlyReason.isEmpty()) {
+        menu.append({m_readOnlyReason, QString(), false});
+        return menu;
+    }
     const MenuEntry separator{QStringLiteral("-"), QString(), true};
     if (!m_imd->TIFFData) {
         menu.append({QStringLiteral("Add TIFF Block"), QStringLiteral("AddTIFF"), true});
@@ -545,7 +571,7 @@ QList<MetaDataBrowser::MenuEntry> MetaDataBrowser::CreateItemsMenu()
 
 int MetaDataBrowser::handleItemsMenu(const QString &tag)
 {
-    if (!m_imd)
+    if (!m_imd || !m_readOnlyReason.isEmpty())
         return -1;
     // A new group row goes just above the last group row, outside every open group.
     auto addGroup = [&](const char *title, const char *id, Flag f) {

@@ -46,6 +46,12 @@ public:
     ImageMetaData *IMD() const { return m_imd.get(); }
     // Why the read stopped early, empty when it did not.
     QString readProblem() const { return m_readProblem; }
+    // Why the values of the displayed file cannot be edited (only JPEG files
+    // can be written back), empty when they can.
+    QString readOnlyReason() const { return m_readOnlyReason; }
+    // For a value row of a block that a JPEG file would let the user edit, tells
+    // why this file's cannot be (through failed); true when it did.
+    bool explainReadOnly(int row);
 
     // The list itself.
     int count() const { return int(m_rows.size()); }
@@ -113,6 +119,7 @@ private:
     std::shared_ptr<ImageMetaData> m_imd;
     std::array<bool, FlagCount> m_flags{};
     QString m_readProblem;
+    QString m_readOnlyReason;
     QString m_lastTestFile;
     QString m_lastError;
 };

@@ -151,6 +151,8 @@ void MetaDataList::onClicked(const QModelIndex &index)
         m_model->setExpanded(index.row(), !m_model->isExpanded(index.row()));
     else if (index.column() == 1 && (m_model->flags(index) & Qt::ItemIsEditable))
         edit(index);
+    else if (index.column() == 1)
+        m_model->explainReadOnly(index.row());
 }
 
 void MetaDataList::keyPressEvent(QKeyEvent *event)
@@ -175,6 +177,8 @@ void MetaDataList::keyPressEvent(QKeyEvent *event)
             edit(value);
             return;
         }
+        if (m_model->explainReadOnly(row))
+            return;
     }
     if (event->key() == Qt::Key_Menu) {
         showItemsMenu(visualRect(current).center());

@@ -13,6 +13,19 @@ QList<DataSet> parse(const QByteArray &block, bool emptyAtEnd)
     const uint64_t size = in.size();
     uint64_t p = 0;
     while (p + 5 < size || (emptyAtEnd && p + 5 == size)) {
+        if (in.u8At(size_t(p)) != kTagMarker) {
+            // A damaged length left the walk off the datasets: go on at the
+            // next tag marker that opens a record, as other readers do.
+            uint64_t next = p + 1;
+            while (next + 5 <= size
+                   && (in.u8At(size_t(next)) != kTagMarker || in.u8At(size_t(next + 1)) < 1
+                       || in.u8At(size_t(next + 1)) > 9))
+                ++next;
+            if (next + 5 > size || (next + 5 == size && !emptyAtEnd))
+                break;
+            p = next;
+            continue;
+        }
         DataSet ds;
         ds.marker = int16_t(in.u16At(size_t(p)));
         ds.number = in.u8At(size_t(p + 2));

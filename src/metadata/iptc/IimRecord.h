@@ -30,7 +30,9 @@ struct DataSet {
 // Every dataset of `block` in order. A dataset is read while at least one byte
 // follows its 5-byte header (with `emptyAtEnd`, an empty dataset that ends the
 // block is read too); a length that runs past the end gets the bytes up to the
-// end, and the walk then stops. Never reads outside the block.
+// end, and the walk then stops. Where a dataset's length does not lead to a
+// tag marker, the walk goes on at the next marker followed by a record number
+// (1 to 9); bytes without one (padding) end it. Never reads outside the block.
 QList<DataSet> parse(const QByteArray &block, bool emptyAtEnd = false);
 
 // Whether the record declares UTF-8 through dataset 1:90.

@@ -195,8 +195,8 @@ bool buildIIMRecord(const IPTCDictionary &values, QByteArray &record, QString &e
 bool mergeIIMRecord(const QByteArray &source, const IPTCDictionary &values, QByteArray &record, QString &error,
                     bool placeValues)
 {
-    // Only well-formed datasets travel; what follows the first byte that opens
-    // none (padding, as a rule) is no dataset.
+    // Only well-formed datasets travel, those behind a damaged length too (the
+    // walk resynchronises on the next marker); a dataset cut by the end does not.
     QList<Iim::DataSet> sets = Iim::parse(source, true);
     for (qsizetype i = 0; i < sets.size(); ++i) {
         if ((uint16_t(sets[i].marker) >> 8) != Iim::kTagMarker || qint64(sets[i].data.size()) != sets[i].length) {

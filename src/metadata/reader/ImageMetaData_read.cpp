@@ -16,7 +16,24 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+#include <limits>
+
 namespace {
+
+// A number a file claims, as a summary field: any fraction dropped, kept within
+// the field's range (a width of 0xFFFFFFFF or a resolution of 1e300 is no
+// negative number); what is not a number gives 0.
+int32_t summaryNumber(double value)
+{
+    if (!std::isfinite(value))
+        return value > 0 ? std::numeric_limits<int32_t>::max() : value < 0 ? std::numeric_limits<int32_t>::min() : 0;
+    if (value >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
 
 // The identifier that opens an XMP APP1 segment (followed by one zero byte).
 constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
@@ -404,16 +421,16 @@ void ImageMetaData::summariseTiffBlock()
     TIFFDataObject *source = TIFFData.get();
     if (SubIFD && TIFFData->NewSubFileType() == 1 && SubIFD->NewSubFileType() == 0)
         source = SubIFD.get();
-    summary.Width = int(source->ImageWidth());
-    summary.Height = int(source->ImageLength());
+    summary.Width = summaryNumber(source->ImageWidth());
+    summary.Height = summaryNumber(source->ImageLength());
     const RationalRef resolution = source->XResolution();
     const double dpi = resolution ? resolution->Value() : 0;
     const bool usable = std::isfinite(dpi);
     if (source->ResolutionUnit() == 2)
-        summary.DPI = usable ? int(dpi) : 0;
+        summary.DPI = usable ? summaryNumber(dpi) : 0;
     else if (source->ResolutionUnit() == 3)
-        summary.DPI = usable ? int(dpi * 2.54) : 0;
-    summary.Depth = source->BitsPerSample();
+        summary.DPI = usable ? summaryNumber(dpi * 2.54) : 0;
+    summary.Depth = summaryNumber(source->BitsPerSample());
     if (source->PhotometricInterpretation() < 2)
         summary.ColorSpace = source->BitsPerSample() < 2 ? ImageSummaryObject::ColorSpaceBlackWhite()
                                                          : ImageSummaryObject::ColorSpaceGrayScale();
@@ -431,8 +448,8 @@ void ImageMetaData::readPhotoshopHeader(ByteReader &in)
     if (summary.FileFormat.isEmpty())
         summary.FileFormat = QStringLiteral("Photoshop");
     in.skip(8);
-    summary.Height = int(in.u32());
-    summary.Width = int(in.u32());
+    summary.Height = summaryNumber(in.u32());
+    summary.Width = summaryNumber(in.u32());
     summary.Depth = in.u16();
     const uint16_t mode = in.u16();
     struct ModeName {

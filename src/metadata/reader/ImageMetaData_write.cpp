@@ -209,9 +209,11 @@ void ImageMetaData::WriteTo(const QString &file, int kind, const QByteArray &dat
     if (file.isEmpty())
         return;
     QByteArray imageData = data;
-    if (QFileInfo::exists(file)) {
+    const bool existed = QFileInfo::exists(file);
+    if (existed) {
         QFile existing(file);
-        if (!existing.open(QIODevice::ReadOnly)) {
+        // Opened for writing too, so that a file that can only be read is told apart.
+        if (!existing.open(QIODevice::ReadWrite)) {
             ErrorOccured(7, QStringLiteral("Unable to open file stream"));
             return;
         }
@@ -275,7 +277,10 @@ void ImageMetaData::WriteTo(const QString &file, int kind, const QByteArray &dat
     QString reason;
     if (!SafeFile::writeBytes(file, out, &reason)) {
         ErrorReporter::LogItem(QStringLiteral("Metadata not written to ") + file + QStringLiteral(": ") + reason);
-        ErrorOccured(8, QStringLiteral("Unable to create file stream"));
+        if (existed)
+            ErrorOccured(7, QStringLiteral("Unable to open file stream"));
+        else
+            ErrorOccured(8, QStringLiteral("Unable to create file stream"));
     }
 }
 
@@ -322,6 +327,9 @@ QByteArray ImageMetaData::exifSegment()
             t.setXResolution(makeRational(72, 1));
             t.setYResolution(makeRational(72, 1));
             t.setValue(QStringLiteral("0202"), 1, TagValue(uint32_t(thumbnail.size())));
+            // The entry must exist before the directory is measured, or a store
+            // without one (a thumbnail from image resources) points 12 bytes short.
+            t.setValue(QStringLiteral("0201"), 1, TagValue(uint32_t(101)));
             t.setValue(QStringLiteral("0201"), 1, TagValue(uint32_t(ifd1 + BlockSize(t))));
             s += uint32_t(BlockSize(t)) + uint32_t(thumbnail.size());
         }

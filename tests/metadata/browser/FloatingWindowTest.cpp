@@ -4,6 +4,8 @@
 #include "metadata/browser/MetaDataList.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -135,6 +137,47 @@ TEST(FloatingMetaDataWindow, EditingTheArtistWritesACopy)
     ASSERT_TRUE(exiftool.waitForFinished(60000));
     EXPECT_EQ(QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed(), QStringLiteral("Ada Example"));
     w.model()->setFlag(MetaDataBrowser::TIFFVisible, false);
+}
+
+// The test write can rebuild JPEG files only: a TIFF or Photoshop file shows its
+// values read-only, and a click on one says why instead of writing a copy.
+TEST(FloatingMetaDataWindow, FilesThatCannotBeWrittenBackAreShownReadOnly)
+{
+    TempHome home;
+    for (const char *name : {"photos/tiff/Reagan.tiff", "photos/psd/exiv2-photoshop.psd"}) {
+        SCOPED_TRACE(name);
+        FloatingMetaData w;
+        w.model()->testFolder = home.file(QStringLiteral("Desktop"));
+        w.model()->setFlag(MetaDataBrowser::TIFFVisible, true);
+        w.model()->setFlag(MetaDataBrowser::IPTCVisible, true);
+        w.Display(testDataPath(QString::fromLatin1(name)));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        MetaDataBrowser &b = *w.model();
+        const QString reason = b.readOnlyReason();
+        EXPECT_TRUE(reason.contains(QStringLiteral("Only the metadata of JPEG files"))) << reason.toStdString();
+        int value = -1;
+        for (int r = 0; r < b.count(); ++r) {
+            EXPECT_NE(b.cell(r, 3), QStringLiteral("4")) << "row " << r << " is editable";
+            if (value < 0 && !b.isGroup(r) && (b.cell(r, 2) == QStringLiteral("3") || b.cell(r, 2) == QStringLiteral("5")))
+                value = r;
+        }
+        ASSERT_GE(value, 0);
+        const QModelIndex cell = b.index(value, 1);
+        w.list()->scrollTo(cell);
+        QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, w.list()->visualRect(cell).center());
+        EXPECT_EQ(w.statusText(), reason);
+        EXPECT_EQ(w.list()->findChild<QLineEdit *>(), nullptr);
+        const auto menu = b.CreateItemsMenu();
+        ASSERT_EQ(menu.size(), 1);
+        EXPECT_FALSE(menu.front().enabled);
+        EXPECT_EQ(b.handleItemsMenu(QStringLiteral("AddIPTC")), -1);
+        savePicture(w, QStringLiteral("metadata-window-read-only-%1.png").arg(QFileInfo(QString::fromLatin1(name)).suffix()));
+        EXPECT_FALSE(QDir(home.file(QStringLiteral("Desktop"))).exists());
+        w.model()->setFlag(MetaDataBrowser::TIFFVisible, false);
+        w.model()->setFlag(MetaDataBrowser::IPTCVisible, false);
+        w.close();
+    }
 }
 
 // Where the window stood survives closing it, the groups opened in it do not;

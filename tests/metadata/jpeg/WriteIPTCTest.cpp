@@ -208,6 +208,8 @@ TEST(WriteIPTC, SourceDatasetsTheUserDidNotSetStay)
     const QByteArray extended = QByteArray("\x1C\x02\x78\x80\x04\x00\x00\x00\x03" "cap", 12);
     const QByteArray version = dataset(2, 0, QByteArray("\0\2", 2));
     const QByteArray utf8 = dataset(1, 90, "\x1B%G");
+    const QByteArray damagedSet = QByteArray("\x1C\x01\x5A\x00\x05\x1B%G", 8);
+    const QByteArray urgency = dataset(2, 10, "5");
     struct Case {
         const char *what;
         QByteArray source;
@@ -234,6 +236,12 @@ TEST(WriteIPTC, SourceDatasetsTheUserDidNotSetStay)
         {"the user's text is cut to the standard", version, {{"15", "Landscape"}}, version + dataset(2, 15, "Lan")},
         {"padding after the datasets is dropped", version + category + QByteArray(1, '\0'), {{"80", "Ann"}},
          version + category + dataset(2, 80, "Ann")},
+        // A character set whose length swallows the first two bytes of the next header.
+        {"datasets after a damaged length travel too",
+         destination + damagedSet + version + urgency + category + dataset(2, 25, "kw") + dataset(2, 120, "cap"),
+         {{"80", "Ann"}},
+         destination + damagedSet + version.left(2) + urgency + category + dataset(2, 25, "kw") + dataset(2, 80, "Ann")
+             + dataset(2, 120, "cap")},
     };
     for (const Case &c : cases) {
         const QByteArray before = jpeg({jfifAPP0(), photoshopAPP13(resource(0x0404, c.source))});

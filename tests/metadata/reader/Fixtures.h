@@ -118,6 +118,25 @@ private:
     QList<Ifd> m_ifds;
 };
 
+// A Photoshop file's header with 3 channels, its size, depth and colour mode,
+// no colour-mode data, and the image resources.
+inline QByteArray photoshopHeader(uint32_t height, uint32_t width, uint16_t depth, uint16_t mode,
+                                  const QByteArray &resources)
+{
+    ByteWriter w(ByteOrder::Big);
+    w.append("8BPS\0\x01", 6);
+    w.pad(6);
+    w.u16(3);
+    w.u32(height);
+    w.u32(width);
+    w.u16(depth);
+    w.u16(mode);
+    w.u32(0);
+    w.u32(uint32_t(resources.size()));
+    w.append(resources);
+    return w.bytes();
+}
+
 inline QByteArray ascii(const char *text)
 {
     return QByteArray(text) + '\0';

@@ -281,21 +281,7 @@ TEST(PreserveAndRestore, TiffHeadGoesOnlyInFrontOfAMatchingStrip)
 
 TEST(PreserveAndRestore, PhotoshopResourcesTravelWithoutTheOriginalsPreview)
 {
-    auto psd = [](const QByteArray &resources) {
-        ByteWriter w(ByteOrder::Big);
-        w.append("8BPS\0\x01", 6);
-        w.pad(6);
-        w.u16(3);
-        w.u32(20);
-        w.u32(30);
-        w.u16(8);
-        w.u16(3);
-        w.u32(0);
-        w.u32(uint32_t(resources.size()));
-        w.append(resources);
-        w.append("LAYERS-AND-PIXELS");
-        return w.bytes();
-    };
+    auto psd = [](const QByteArray &resources) { return Fixtures::photoshopHeader(20, 30, 8, 3, resources) + "LAYERS-AND-PIXELS"; };
     PhotoshopDataObject store;
     store.AddData("0409", 0, TagValue(QByteArray(28, '\0') + "original preview"));
     store.AddData("0404", 0, TagValue(Iim::dataSet(2, 5, "Title")));

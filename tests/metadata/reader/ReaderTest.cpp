@@ -253,6 +253,25 @@ TEST(ImageMetaData, IfdReaderStaysInsideTheDataAndCutsLoops)
     EXPECT_FALSE(aborted->meta.StringResult.contains("Last Tag"));
 }
 
+TEST(ImageMetaData, SummaryNumbersStayInRangeWhateverTheFileClaims)
+{
+    // 32-bit sides and a resolution far beyond any whole number of the summary.
+    Tiff t;
+    ByteWriter res(ByteOrder::Big);
+    res.u32(0xFFFFFFFF);
+    res.u32(1);
+    t.add({{0x0100, 4, 1, t.number(0xFFFFFFFF, 4)}, {0x0101, 4, 1, t.number(0x80000000, 4)},
+           {0x011A, 5, 1, res.bytes()}, {0x0128, 3, 1, t.number(3, 2)}});
+    auto tiff = readBytes(t.bytes(), false, "huge.tif");
+    EXPECT_EQ(tiff->meta.ImageSummary->Width, 2147483647);
+    EXPECT_EQ(tiff->meta.ImageSummary->Height, 2147483647);
+    EXPECT_EQ(tiff->meta.ImageSummary->DPI, 2147483647);
+
+    auto photoshop = readBytes(photoshopHeader(0xFFFFFFFF, 0x90000000, 8, 3, QByteArray()), false, "huge.psd");
+    EXPECT_EQ(photoshop->meta.ImageSummary->Height, 2147483647);
+    EXPECT_EQ(photoshop->meta.ImageSummary->Width, 2147483647);
+}
+
 TEST(ImageMetaData, ReadsPhotoshopFilesAndTheirResources)
 {
     auto block = [](uint16_t id, const QByteArray &data, const QByteArray &name = QByteArray()) {
@@ -276,19 +295,8 @@ TEST(ImageMetaData, ReadsPhotoshopFilesAndTheirResources)
     const QByteArray resources = block(0x0421, "abcde", "AB") + block(0x0421, "second") + block(0x0404, iptc1)
                                  + block(0x0404, iptc2) + block(0x0409, QByteArray(28, '\0') + "old")
                                  + block(0x0422, exif.bytes()) + block(0x040F, QByteArray(10, 'p'));
-    ByteWriter psd(ByteOrder::Big);
-    psd.append("8BPS\0\x01", 6);
-    psd.pad(6);
-    psd.u16(3);
-    psd.u32(40);
-    psd.u32(50);
-    psd.u16(16);
-    psd.u16(4);
-    psd.u32(0);
-    psd.u32(uint32_t(resources.size()));
-    psd.append(resources);
-    psd.append(QByteArray(8, '\0'));
-    auto r = readBytes(psd.bytes(), false, "a.psd");
+    const QByteArray psd = photoshopHeader(40, 50, 16, 4, resources) + QByteArray(8, '\0');
+    auto r = readBytes(psd, false, "a.psd");
     ImageMetaData &m = r->meta;
     EXPECT_EQ(m.ImageSummary->FileFormat, "Photoshop");
     EXPECT_EQ(m.ImageSummary->ColorSpace, "CMYK");
@@ -308,7 +316,7 @@ TEST(ImageMetaData, ReadsPhotoshopFilesAndTheirResources)
     EXPECT_EQ(m.ColorProfile->Stored, "In PSD");
 
     // A negative size ends the walk; nothing past it is read.
-    QByteArray bad = psd.bytes();
+    QByteArray bad = psd;
     const qsizetype size = bad.indexOf("8BIM") + 10;
     bad[size] = char(0xFF);
     auto stopped = readBytes(bad, false, "b.psd");

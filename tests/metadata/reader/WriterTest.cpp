@@ -12,6 +12,7 @@
 #include "metadata/reader/JpegSegments.h"
 #include "metadata/reader/XmpDocument.h"
 #include "metadata/tags/TIFFDataObject.h"
+#include "metadata/tags/ThumbnailHolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -263,4 +264,90 @@ TEST(WriteTo, NonAsciiIptcTextTravelsAsDeclaredUtf8)
     meta.WriteTo(path, 1, QByteArray());
     EXPECT_EQ(exiftoolValue(path, "IPTC:City"), city);
     EXPECT_EQ(exiftoolValue(path, "IPTC:ApplicationRecordVersion"), "2");
+}
+
+namespace {
+
+uint32_t bigEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | uint8_t(bytes.at(at + i));
+    return v;
+}
+
+// The thumbnail that IFD1's 0201/0202 name in the file's Exif segment.
+QByteArray thumbnailOfExif(const QByteArray &file)
+{
+    const qsizetype exif = file.indexOf(QByteArray("Exif\0\0MM", 8));
+    if (exif < 0)
+        return QByteArray();
+    const qsizetype origin = exif + 6;
+    const auto entries = [&](uint32_t ifd) { return bigEndian(file, origin + ifd, 2); };
+    const uint32_t ifd0 = bigEndian(file, origin + 4, 4);
+    const uint32_t ifd1 = bigEndian(file, origin + ifd0 + 2 + 12 * entries(ifd0), 4);
+    if (ifd1 == 0)
+        return QByteArray();
+    uint32_t offset = 0, length = 0;
+    for (uint32_t i = 0; i < entries(ifd1); ++i) {
+        const qsizetype entry = origin + ifd1 + 2 + 12 * i;
+        const uint32_t tag = bigEndian(file, entry, 2);
+        if (tag == 0x0201)
+            offset = bigEndian(file, entry + 8, 4);
+        if (tag == 0x0202)
+            length = bigEndian(file, entry + 8, 4);
+    }
+    return file.mid(origin + offset, length);
+}
+
+} // namespace
+
+TEST(WriteTo, AThumbnailFromImageResourcesIsWhereIfd1PointsAt)
+{
+    // A Photoshop-saved JPEG: its thumbnail comes from resource 040C, with no IFD1 tags.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("photoshop.jpg");
+    QFile::copy(testDataPath("photos/xmp/BlueSquare.jpg"), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    ImageMetaData meta;
+    meta.ReadFile(copy, false);
+    ASSERT_TRUE(meta.Thumbnail);
+    ASSERT_FALSE(meta.Thumbnail->TIFFData);
+    const QByteArray thumbnail = meta.Thumbnail->PictureData();
+    ASSERT_TRUE(thumbnail.startsWith("\xFF\xD8"));
+    meta.WriteTo(copy, 1, QByteArray());
+    EXPECT_EQ(meta.ErrorID, 0);
+    EXPECT_EQ(thumbnailOfExif(readFileBytes(copy)), thumbnail);
+    if (haveTool("exiftool")) {
+        QProcess p;
+        p.start("exiftool", {"-b", "-ThumbnailImage", copy});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.readAllStandardOutput(), thumbnail);
+    }
+}
+
+TEST(WriteTo, ATargetThatCanOnlyBeReadIsError7AndStaysAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.jpg");
+    const QByteArray file = hex("FFD8") + segment(0xFE, "old") + frameAndScan(8, 8, 1);
+    writeFileBytes(path, file);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QStringList targets{path};
+    // Permissions do not stop root; a read-only kernel file does.
+    if (QFile f(path); f.open(QIODevice::ReadWrite))
+        targets = {QStringLiteral("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size")};
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        if (!QFile::exists(target))
+            GTEST_SKIP() << "no file that can only be read";
+        const QByteArray before = readFileBytes(target);
+        ImageMetaData meta;
+        meta.ReadFile(path, false);
+        meta.JPEGComment = "new";
+        meta.WriteTo(target, 1, QByteArray());
+        EXPECT_EQ(meta.ErrorID, 7);
+        EXPECT_EQ(meta.ErrorMessage, "Unable to open file stream");
+        EXPECT_EQ(readFileBytes(target), before);
+    }
 }
