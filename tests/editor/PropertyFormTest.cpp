@@ -418,24 +418,34 @@ TEST_F(PropertyForm, PictureChooserShowsEveryImageTypeFirst)
     ScopedFileChooserService useReal{&realChooser};
     QStringList shown;
     QString filter;
+    bool looked = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        poll.stop();
-        filter = dialog->selectedNameFilter();
-        // The folder is read in the background; what the list shows once it is.
-        if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView")))
-            waitFor([&] {
-                shown.clear();
-                for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
-                    shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
-                return shown.contains(QStringLiteral("old.jpg")) && shown.contains(QStringLiteral("logo.png"));
-            }, 10000);
-        dialog->grab().save(testOutputPath(QStringLiteral("editor-picture-chooser.png")));
-        dialog->selectFile(png);
+        if (!looked) {
+            looked = true;
+            poll.stop();
+            filter = dialog->selectedNameFilter();
+            // The folder is read in the background; what the list shows once it is.
+            if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView")))
+                waitFor([&] {
+                    shown.clear();
+                    for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                        shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
+                    return shown.contains(QStringLiteral("old.jpg")) && shown.contains(QStringLiteral("logo.png"));
+                }, 10000);
+            dialog->grab().save(testOutputPath(QStringLiteral("editor-picture-chooser.png")));
+            poll.start();
+        }
+        // The whole path in the name field: accepting does not depend on a listing
+        // a busy machine may not have finished. Tried until the dialog closes.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(png);
+        else
+            dialog->selectFile(png);
         static_cast<QDialog *>(dialog)->accept();
     });
     poll.start();
