@@ -42,6 +42,7 @@ void App::Event_Open()
         delete m_singleInstance;
         m_singleInstance = nullptr;
     };
+    m_installer->documents = commandLineDocuments(arguments().mid(1));
     step("Opening the application");
     PartsOfQRXErrorHandler::PrepareErrorHandler(QString());
     ErrorReporter::LoggingDisabled = !ErrorReporter::InstallCrashDetector();

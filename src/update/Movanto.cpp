@@ -684,7 +684,7 @@ bool Movanto::startInstalledCopy()
     if (beforeStartingInstalledCopy)
         beforeStartingInstalledCopy();
     qint64 pid = 0;
-    if (!QProcess::startDetached(program, {}, UserFolders::home(), &pid)) {
+    if (!QProcess::startDetached(program, documents, UserFolders::home(), &pid)) {
         showFailure(message, QStringLiteral("\"%1\" could not be started.").arg(program));
         return false;
     }

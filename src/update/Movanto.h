@@ -52,6 +52,8 @@ public:
     // Called just before the installed copy starts: the running copy lets go
     // of what the started one must have (its single-instance socket).
     std::function<void()> beforeStartingInstalledCopy;
+    // The documents this run was started with, opened by the installed copy instead.
+    QStringList documents;
 
     // The start-up decision: shows the offer modally when there is one; true
     // when the application must quit now, the installed copy having been opened instead.

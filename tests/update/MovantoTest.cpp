@@ -35,7 +35,7 @@ QString makeApp(const QString &folder, const QString &identifier, const QString 
 {
     QDir().mkpath(folder + "/Resources/icons");
     writeFileBytes(folder + "/Resources/icons/Glimmerlay-16.png", "png");
-    writeFileBytes(folder + "/Glimmerlay", "#!/bin/sh\necho \"$0\" >> \"$HOME/started.txt\"\n");
+    writeFileBytes(folder + "/Glimmerlay", "#!/bin/sh\necho \"$0\" \"$@\" >> \"$HOME/started.txt\"\n");
     QFile::setPermissions(folder + "/Glimmerlay", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFileBytes(folder + "/Info.plist",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -413,9 +413,11 @@ TEST_F(MovantoTest, ACopyInABuildFolderStaysWhereItIs)
     std::unique_ptr<Movanto> m(offer());
     bool released = false;
     m->beforeStartingInstalledCopy = [&] { released = true; };
+    // The documents this run was started with go to the installed copy.
+    m->documents = {home.file("photo one.jpg")};
     EXPECT_TRUE(check(*m, {}, [](Movanto &w) { w.ActionButton->click(); }));
     EXPECT_TRUE(released);
-    EXPECT_EQ(started(1), QStringList{apps + "/Glimmerlay.app/Glimmerlay"});
+    EXPECT_EQ(started(1), QStringList{apps + "/Glimmerlay.app/Glimmerlay " + home.file("photo one.jpg")});
     EXPECT_TRUE(QFileInfo::exists(running + "/Glimmerlay"));
     EXPECT_EQ(dialogs.count(), 0);
 }
