@@ -32,6 +32,13 @@ QString defaultActionCaption()
     return QCoreApplication::translate("QPlatformTheme", "OK");
 }
 
+QString withLineFeeds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 DialogService *Dialogs::setService(DialogService *service)
 {
     return g_service.exchange(service);

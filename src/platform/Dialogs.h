@@ -36,6 +36,10 @@ struct MessageDialogResult {
 // The caption the action button shows when the caller gives none.
 QString defaultActionCaption();
 
+// A message's text with every line end (CR, the classic one, LF or CR LF) as
+// the LF at which a label breaks its line.
+QString withLineFeeds(QString text);
+
 // What puts a message dialog on the screen. Always called on the GUI thread.
 class DialogService {
 public:

@@ -58,6 +58,12 @@ int wrappedHeight(const QFont &font, const QString &text, int width)
     return int(QFontMetricsF(font).boundingRect(QRectF(0, 0, width, INT_MAX), Qt::TextWordWrap, text).height());
 }
 
+// A text that is too wide, or breaks its line, takes the height it wraps to.
+bool takesMoreThanOneLine(const QFont &font, const QString &text, int width)
+{
+    return text.contains(QLatin1Char('\n')) || textWidth(font, text) > width;
+}
+
 void setHeight(QWidget *w, int height) { w->resize(w->width(), height); }
 void setWidth(QWidget *w, int width) { w->resize(width, w->height()); }
 
@@ -147,7 +153,7 @@ void SheetMessageDialog::LayoutDialog()
         sttext[1]->move(textLeft, sttext[0]->y());
     } else {
         const QFont bold = systemFont(true);
-        if (textWidth(bold, Message) > sttext[0]->width())
+        if (takesMoreThanOneLine(bold, Message, sttext[0]->width()))
             setHeight(sttext[0], wrappedHeight(bold, Message, sttext[0]->width()));
         sttext[0]->setText(Message);
         sttext[1]->move(textLeft, sttext[0]->y() + sttext[0]->height() + kGap);
@@ -158,7 +164,7 @@ void SheetMessageDialog::LayoutDialog()
         setHeight(sttext[1], 0);
     } else {
         const QFont small = smallSystemFont();
-        if (textWidth(small, Explanation) > sttext[1]->width())
+        if (takesMoreThanOneLine(small, Explanation, sttext[1]->width()))
             setHeight(sttext[1], wrappedHeight(small, Explanation, sttext[1]->width()));
         sttext[1]->setText(Explanation);
     }
@@ -263,8 +269,8 @@ SheetMessageDialog *SheetMessageDialogService::build(const MessageDialogRequest 
     auto *d = new SheetMessageDialog(parent);
     if (!request.title.isEmpty())
         d->setWindowTitle(request.title);
-    d->Message = request.message;
-    d->Explanation = request.explanation;
+    d->Message = withLineFeeds(request.message);
+    d->Explanation = withLineFeeds(request.explanation);
     d->Icon = request.icon;
     d->ActionButton->setText(request.actionCaption.isEmpty() ? defaultActionCaption() : request.actionCaption);
     d->CancelButton->setText(request.cancelCaption);

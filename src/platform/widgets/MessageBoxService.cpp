@@ -9,14 +9,6 @@
 #include <QPushButton>
 
 namespace {
-// Callers end lines with CR (the classic line end), LF or CR LF; a label breaks only at LF.
-QString withLineFeeds(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 // Both texts are shown as written: plain text, so quotes, ampersands and angle
 // brackets are never taken for markup (Qt guesses the format of the explanation
 // label otherwise). The message is bold by its font instead of by markup.

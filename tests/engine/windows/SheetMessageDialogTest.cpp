@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -143,6 +144,22 @@ TEST(SheetMessageDialog, TextsThatLookLikeMarkupShowAsWritten)
     EXPECT_EQ(d->sttext[0]->text(), message);
     EXPECT_EQ(d->sttext[1]->textFormat(), Qt::PlainText);
     EXPECT_EQ(d->sttext[1]->text(), QStringLiteral("a < b &amp; c"));
+}
+
+// Every line end a caller uses breaks the line, and the label is as tall as its lines.
+TEST(SheetMessageDialog, EveryLineEndBreaksTheLine)
+{
+    MessageDialogRequest request;
+    request.message = QStringLiteral("First\rSecond");
+    request.explanation = QStringLiteral("one\r\ntwo\rthree\nfour");
+    std::unique_ptr<SheetMessageDialog> d(SheetMessageDialogService::build(request));
+    d->LayoutDialog();
+    EXPECT_EQ(d->sttext[0]->text(), QStringLiteral("First\nSecond"));
+    EXPECT_EQ(d->sttext[1]->text(), QStringLiteral("one\ntwo\nthree\nfour"));
+    EXPECT_GE(d->sttext[0]->height(), 2 * QFontMetrics(d->sttext[0]->font()).lineSpacing() - 1);
+    EXPECT_GE(d->sttext[1]->height(), 4 * QFontMetrics(d->sttext[1]->font()).lineSpacing() - 1);
+    EXPECT_GT(d->sttext[1]->y(), d->sttext[0]->y() + QFontMetrics(d->sttext[0]->font()).lineSpacing());
+    d->grab().save(testOutputPath(QStringLiteral("sheet-message-dialog-line-ends.png")));
 }
 
 TEST(SheetMessageDialog, ResultTexts)
