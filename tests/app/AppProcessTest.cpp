@@ -113,7 +113,9 @@ public:
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             m_display = QStringLiteral(":%1").arg(n);
-            m_server.start("Xvfb", {m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            // -noreset: the server would otherwise reset when the probe below
+            // disconnects, refusing the application's connection meanwhile.
+            m_server.start("Xvfb", {m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
             m_ok = m_server.waitForStarted() && waitFor([&] { return xdotool({"getdisplaygeometry"}).ok; });
         }
     }
