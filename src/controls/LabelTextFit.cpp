@@ -30,11 +30,6 @@ bool fitsIn(const QLabel *label, const QString &text, const QFont &font)
 
 namespace LabelTextFit {
 
-bool fits(const QLabel *label, const QString &text)
-{
-    return fitsIn(label, text, label->font());
-}
-
 void setFittedText(QLabel *label, const QString &text, qreal smallestPointSize)
 {
     QVariant design = label->property(kDesignSize);

@@ -11,8 +11,6 @@ class QLabel;
 // label's tool tip.
 namespace LabelTextFit {
 
-// Whether `text` in the label's current font fits its contents rectangle.
-bool fits(const QLabel *label, const QString &text);
 
 // Shows `text` in the label, fitted as above. The label's size when first fitted
 // is the size it goes back to for later texts.

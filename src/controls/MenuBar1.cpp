@@ -11,6 +11,8 @@
 #include <QMetaObject>
 #include <QShortcutEvent>
 
+#include <algorithm>
+
 namespace {
 
 struct MenuItemRow {
@@ -317,24 +319,24 @@ void MenuBar1::unbind(QObject *owner, const QString &name)
     });
 }
 
+bool MenuBar1::Binding::serves(const QObject *o, const QAction *action) const
+{
+    return owner && owner == o && name.compare(action->objectName(), Qt::CaseInsensitive) == 0;
+}
+
 bool MenuBar1::runHandler(QObject *owner, QAction *action)
 {
     // A handler may open a window that binds handlers of its own: walk a copy.
     const QList<Binding> bindings = m_bindings;
-    for (const Binding &b : bindings) {
-        if (b.owner && b.owner == owner && b.name.compare(action->objectName(), Qt::CaseInsensitive) == 0)
-            if (b.handler(action->property("Index").toInt()))
-                return true;
-    }
+    for (const Binding &b : bindings)
+        if (b.serves(owner, action) && b.handler(action->property("Index").toInt()))
+            return true;
     return false;
 }
 
 bool MenuBar1::handles(QObject *owner, QAction *action) const
 {
-    for (const Binding &b : m_bindings)
-        if (b.owner && b.owner == owner && b.name.compare(action->objectName(), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return std::any_of(m_bindings.begin(), m_bindings.end(), [&](const Binding &b) { return b.serves(owner, action); });
 }
 
 QAction *MenuBar1::itemForKeys(const QKeySequence &keys) const

@@ -94,6 +94,7 @@ private:
         QPointer<QObject> owner;
         QString name;
         Handler handler;
+        bool serves(const QObject *o, const QAction *action) const;
     };
     QList<Binding> m_bindings;
 };
